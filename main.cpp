@@ -37,7 +37,7 @@ int main()
 
 	// The table is short enough to sit in the stdio buffer until here, so a
 	// full disk or a closed descriptor shows up only when it is written out.
-	if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+	if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
 		std::fprintf(stderr, "heun: write error: %s\n", std::strerror(errno));
 		return 1;
 	}

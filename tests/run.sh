@@ -32,7 +32,7 @@ run() {
 
 # The table, and nothing else, exactly as derived.
 same_table() {
-	[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+	[ "$status" -eq 0 ] || fail "exit status $status, expected 0; stderr: $(cat "$tmp/err")"
 	[ -s "$tmp/err" ] && fail "wrote to stderr: $(cat "$tmp/err")"
 	cmp -s "$expected" "$tmp/out" || fail "table differs:
 $(diff "$expected" "$tmp/out")"
@@ -137,6 +137,9 @@ write_error.closed_stdout)
 single_write.file | single_write.pipe)
 	command -v strace >/dev/null 2>&1 || skip "strace not found"
 	strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
+	# A sanitized build's leak checker refuses to run under a tracer.
+	ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
+	export ASAN_OPTIONS
 	if [ "$name" = single_write.file ]; then
 		run strace -o "$tmp/trace" -e trace=write "$heun"
 	else
