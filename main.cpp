@@ -15,8 +15,8 @@
 
 int main()
 {
-	// Every evaluation groups the forcing term as (0.002 x)(1 - 0.2 x), so
-	// both slopes round the same way whichever compiler builds this.
+	// The right-hand side, written once so that both slopes of a step group
+	// the forcing term alike, as (0.002 x)(1 - 0.2 x).
 	auto f = [](double x, double y) { return 0.4 * y + 0.002 * x * (1 - 0.2 * x); };
 
 	double y = 1.0408;
@@ -35,8 +35,9 @@ int main()
 		std::printf("\n y(%f) = %f", x, y);
 	}
 
-	// The table is short enough to sit in the stdio buffer until here, so a
-	// full disk or a closed descriptor shows up only when it is written out.
+	// Bound for a file or a pipe, the whole table waits in the stdio buffer
+	// until here, so a full disk or a closed descriptor shows only now; a
+	// write that failed earlier, on a terminal, has left the error flag set.
 	if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
 		std::fprintf(stderr, "heun: write error: %s\n", std::strerror(errno));
 		return 1;
