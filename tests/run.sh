@@ -30,10 +30,20 @@ run() {
 	status=$?
 }
 
+# need_strace: skip unless strace can trace and inject faults here.
+need_strace() {
+	command -v strace >/dev/null 2>&1 || skip "strace not found"
+	strace -o /dev/null -e inject=write:error=EIO:when=1 true 2>/dev/null ||
+		skip "strace cannot trace here"
+	# A sanitized build's leak checker refuses to run under a tracer.
+	ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
+	export ASAN_OPTIONS
+}
+
 # The table, and nothing else, exactly as derived.
 same_table() {
 	[ "$status" -eq 0 ] || fail "exit status $status, expected 0; stderr: $(cat "$tmp/err")"
-	[ -s "$tmp/err" ] && fail "wrote to stderr: $(cat "$tmp/err")"
+	[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
 	cmp -s "$expected" "$tmp/out" || fail "table differs:
 $(diff "$expected" "$tmp/out")"
 }
@@ -95,6 +105,11 @@ invocation.odd_args)
 	run "$heun" "" "$(head -c 100000 /dev/zero | tr '\0' x)" --help -v -- -
 	same_table
 	;;
+invocation.help | invocation.version)
+	# Alone, where a program with options would answer them.
+	run "$heun" "--${name#invocation.}"
+	same_table
+	;;
 invocation.stdin_empty)
 	run "$heun" </dev/null
 	same_table
@@ -108,15 +123,35 @@ invocation.stdin_closed)
 	run "$heun" <&-
 	same_table
 	;;
+invocation.stdin_silent)
+	# A FIFO held open for writing by this shell, which never writes: a
+	# program that read standard input would wait on it until the timeout.
+	command -v timeout >/dev/null 2>&1 || skip "timeout not found"
+	mkfifo "$tmp/fifo" || fail "mkfifo"
+	exec 3<>"$tmp/fifo"
+	run timeout 10 "$heun" <&3
+	exec 3<&-
+	same_table
+	;;
 invocation.comma_locale)
-	# A locale whose decimal separator is a comma, built here since few
-	# machines have one installed; heun must keep printing points.
-	command -v localedef >/dev/null 2>&1 || skip "localedef not found"
-	localedef -i de_DE -f UTF-8 "$tmp/de_DE.UTF-8" >"$tmp/localedef.log" 2>&1 ||
-		fail "localedef: $(cat "$tmp/localedef.log")"
-	point=$(env LC_ALL=de_DE.UTF-8 LOCPATH="$tmp" locale decimal_point)
-	[ "$point" = "," ] || fail "the built locale has decimal point '$point'"
-	run env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LOCPATH="$tmp" "$heun"
+	# A locale whose decimal separator is a comma must not reach the table:
+	# an installed one if there is one, else one built here from the locale
+	# sources, which minimal systems leave out.
+	command -v locale >/dev/null 2>&1 || skip "locale not found"
+	comma() { [ "$(LOCPATH=$1 LC_ALL=$2 locale decimal_point 2>/dev/null)" = , ]; }
+	locpath= loc=
+	for l in $(locale -a 2>/dev/null); do
+		comma "" "$l" && loc=$l && break
+	done
+	if [ -z "$loc" ] && command -v localedef >/dev/null 2>&1; then
+		# localedef may warn and still build, or fail for want of sources;
+		# whether the result has a decimal comma is what counts.
+		localedef -i de_DE -f UTF-8 "$tmp/de_DE.UTF-8" >"$tmp/localedef.log" 2>&1
+		comma "$tmp" de_DE.UTF-8 && locpath=$tmp loc=de_DE.UTF-8
+	fi
+	[ -n "$loc" ] || skip "no locale with a decimal comma installed or buildable here$(
+		[ -s "$tmp/localedef.log" ] && printf ' (localedef: %s)' "$(head -n 1 "$tmp/localedef.log")")"
+	run env LOCPATH="$locpath" LANG="$loc" LC_ALL="$loc" "$heun"
 	same_table
 	;;
 
@@ -132,14 +167,46 @@ write_error.closed_stdout)
 	status=$?
 	write_error "Bad file descriptor"
 	;;
+write_error.terminal)
+	# On a terminal the records leave one by one, and a write that fails
+	# before the last one only sets the stream's error flag.
+	command -v script >/dev/null 2>&1 || skip "script not found"
+	need_strace
+	HEUN=$heun T=$tmp script -qec '[ -t 1 ] && echo tty >"$T/tty"
+		strace -o "$T/trace" -e trace=write -e inject=write:error=EIO:when=1 \
+			"$HEUN" 2>"$T/err"
+		echo $? >"$T/status"' /dev/null </dev/null >/dev/null 2>&1
+	[ -s "$tmp/tty" ] || skip "script gave no terminal"
+	status=$(cat "$tmp/status")
+	grep -q INJECTED "$tmp/trace" || skip "strace injected no error"
+	write_error "Input/output error"
+	;;
+
+# A reader that has gone away: the write end of a FIFO whose only reader,
+# this shell's own read-write descriptor, is closed before heun starts.
+write_error.broken_pipe | write_error.sigpipe)
+	mkfifo "$tmp/fifo" || fail "mkfifo"
+	exec 3<>"$tmp/fifo" 4>"$tmp/fifo" 3<&-
+	if [ "$name" = write_error.broken_pipe ]; then
+		# Told to ignore SIGPIPE, heun sees EPIPE and says so.
+		(trap '' PIPE && exec "$heun") >&4 2>"$tmp/err"
+		status=$?
+		exec 4>&-
+		write_error "Broken pipe"
+	else
+		# At its default, SIGPIPE ends heun silently, as it does a filter.
+		env --default-signal=PIPE true 2>/dev/null || skip "env cannot reset SIGPIPE"
+		env --default-signal=PIPE "$heun" >&4 2>"$tmp/err"
+		status=$?
+		exec 4>&-
+		[ "$status" -eq 141 ] || fail "exit status $status, expected 141 (SIGPIPE)"
+		[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
+	fi
+	;;
 
 # The table leaves in one write(2), so a reader never sees part of it.
 single_write.file | single_write.pipe)
-	command -v strace >/dev/null 2>&1 || skip "strace not found"
-	strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
-	# A sanitized build's leak checker refuses to run under a tracer.
-	ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
-	export ASAN_OPTIONS
+	need_strace
 	if [ "$name" = single_write.file ]; then
 		run strace -o "$tmp/trace" -e trace=write "$heun"
 	else
