@@ -218,6 +218,14 @@ single_write.file | single_write.pipe)
 	fi
 	single_write
 	;;
+# The manual page renders without a single warning from the formatter.
+manual)
+	command -v groff >/dev/null 2>&1 || skip "groff not found"
+	groff -man -ww -z "$here/../heun.1" >"$tmp/out" 2>"$tmp/err" ||
+		fail "groff failed: $(cat "$tmp/err")"
+	[ ! -s "$tmp/err" ] || fail "groff warns:
+$(cat "$tmp/err")"
+	;;
 *)
 	fail "no such case"
 	;;
