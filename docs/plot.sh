@@ -20,7 +20,9 @@ points=$(printf '%s\n' "$table" | awk -F '[(]|[)] = ' '/^ y[(]/ { print $2, $3 }
 	exit 1
 }
 
-gnuplot <<GP
+# A UTF-8 locale of its own for the minus signs in the titles, whatever the
+# caller's, so that gnuplot neither warns nor writes other bytes.
+LC_ALL=C.UTF-8 gnuplot <<GP
 set terminal svg size 720,700 font "sans,13" enhanced background "white"
 set encoding utf8
 \$heun << EOD
