@@ -178,7 +178,6 @@ write_error.terminal)
 		echo $? >"$T/status"' /dev/null </dev/null >/dev/null 2>&1
 	[ -s "$tmp/tty" ] || skip "script gave no terminal"
 	status=$(cat "$tmp/status")
-	grep -q INJECTED "$tmp/trace" || skip "strace injected no error"
 	write_error "Input/output error"
 	;;
 
