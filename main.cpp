@@ -36,9 +36,11 @@ int main()
 	}
 
 	// Bound for a file or a pipe, the whole table waits in the stdio buffer
-	// until here, so a full disk or a closed descriptor shows only now; a
-	// write that failed earlier, on a terminal, has left the error flag set.
-	if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+	// until the close, so a full disk or a closed descriptor shows only there,
+	// and some file systems (NFS, quotas) report a lost write only at close(2)
+	// itself; a write that failed earlier, on a terminal, has left the error
+	// flag set.
+	if (std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
 		std::fprintf(stderr, "heun: write error: %s\n", std::strerror(errno));
 		return 1;
 	}
