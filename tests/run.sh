@@ -3,13 +3,19 @@
 #
 #	sh tests/run.sh CASE PATH-TO-HEUN
 #
-# Exit status 0 passes, 1 fails, 77 skips a case the machine cannot run.
+# Exit status 0 passes, 1 fails, 77 skips a case the machine cannot run;
+# with HEUN_TESTS_STRICT set, as CI sets it, a case that cannot run fails.
 # expected.txt holds the table heun must print, byte for byte; derive.py
 # produced it in exact rational arithmetic, not from heun's own output.
 
+if [ $# -ne 2 ]; then
+	echo "usage: sh tests/run.sh CASE PATH-TO-HEUN" >&2
+	exit 2
+fi
 name=$1
 heun=$2
-here=$(cd "$(dirname "$0")" && pwd)
+# CDPATH would make cd print the directory it found, into $here.
+here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd) || exit 1
 expected=$here/expected.txt
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -20,6 +26,9 @@ fail() {
 }
 
 skip() {
+	if [ -n "${HEUN_TESTS_STRICT-}" ]; then
+		fail "cannot run here: $*"
+	fi
 	printf 'SKIP %s: %s\n' "$name" "$*"
 	exit 77
 }
@@ -33,8 +42,11 @@ run() {
 # need_strace: skip unless strace can trace and inject faults here.
 need_strace() {
 	command -v strace >/dev/null 2>&1 || skip "strace not found"
-	strace -o /dev/null -e inject=write:error=EIO:when=1 true 2>/dev/null ||
-		skip "strace cannot trace here"
+	# The probe writes, so its trace shows whether the fault really was
+	# injected, and not only that strace could start.
+	strace -o "$tmp/probe" -e trace=write -e inject=write:error=EIO:when=1 \
+		echo probe >/dev/null 2>&1
+	grep -q 'INJECTED' "$tmp/probe" 2>/dev/null || skip "strace cannot trace and inject faults here"
 	# A sanitized build's leak checker refuses to run under a tracer.
 	ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 	export ASAN_OPTIONS
@@ -198,7 +210,10 @@ write_error.broken_pipe | write_error.sigpipe)
 		env --default-signal=PIPE "$heun" >&4 2>"$tmp/err"
 		status=$?
 		exec 4>&-
-		[ "$status" -eq 141 ] || fail "exit status $status, expected 141 (SIGPIPE)"
+		# Shells number a death by signal differently (128 + 13, 256 + 13),
+		# so the status is checked by the signal's name.
+		[ "$status" -gt 128 ] && [ "$(kill -l "$status" 2>/dev/null)" = PIPE ] ||
+			fail "exit status $status, expected an end by SIGPIPE"
 		[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
 	fi
 	;;
@@ -217,8 +232,80 @@ single_write.file | single_write.pipe)
 	fi
 	single_write
 	;;
+write_error.close)
+	# Some file systems report a lost write only when the file is closed.
+	# The close of standard output is found in a clean run's trace, and that
+	# one close fails; the loader's closes before it must still succeed.
+	need_strace
+	strace -o "$tmp/trace" -e trace=close "$heun" >"$tmp/out" 2>"$tmp/err" ||
+		fail "clean run under strace failed: $(cat "$tmp/err")"
+	n=$(awk '/^close[(]/ { n++ } /^close[(]1[)]/ { print n; exit }' "$tmp/trace")
+	[ -n "$n" ] || fail "standard output is never closed, so a failed close goes unseen"
+	strace -o "$tmp/trace" -e trace=close -e inject=close:error=EIO:when="$n" \
+		"$heun" >"$tmp/out" 2>"$tmp/err"
+	status=$?
+	write_error "Input/output error"
+	;;
+
+# What the README and the manual page show is what heun does now.
+readme.table)
+	# The README's first code block is the output itself.
+	run "$heun"
+	printf '\n' >>"$tmp/out"
+	awk '/^```/ { if (inside) exit; inside = 1; next } inside' "$here/../README.md" >"$tmp/want"
+	cmp -s "$tmp/want" "$tmp/out" || fail "the README shows another table:
+$(diff "$tmp/want" "$tmp/out")"
+	;;
+readme.accuracy)
+	run "$heun"
+	awk -f "$here/accuracy.awk" "$tmp/out" >"$tmp/table" || fail "accuracy.awk failed"
+	awk '/^[|] x [|]/ { inside = 1 } inside && !/^[|]/ { exit } inside' \
+		"$here/../README.md" >"$tmp/want"
+	[ -s "$tmp/want" ] || fail "no accuracy table in the README"
+	cmp -s "$tmp/want" "$tmp/table" || fail "the README's accuracy table is not what accuracy.awk prints:
+$(diff "$tmp/want" "$tmp/table")"
+	;;
+manual.examples)
+	# Each "$ command" line of EXAMPLES, run with this heun first on PATH,
+	# prints the lines that follow it up to the next command or .EE.
+	awk -v dir="$tmp" '
+		function plain(s) {
+			gsub(/\\f[BIRP]/, "", s); gsub(/\\-/, "-", s)
+			gsub(/\\[(]aq/, "\047", s); gsub(/\\[(]dq/, "\"", s); gsub(/\\e/, "\\", s)
+			return s
+		}
+		/^[.]SH/ { examples = $2 == "EXAMPLES"; next }
+		!examples { next }
+		/^[.]EX/ { ex = 1; cur = 0; next }
+		/^[.]EE/ { ex = 0; next }
+		ex && /^[$] / { cur = ++n; print plain(substr($0, 3)) >(dir "/cmd" n); printf "" >(dir "/want" n); next }
+		ex && cur { print plain($0) >(dir "/want" n) }
+		END { print n + 0 }' "$here/../heun.1" >"$tmp/count"
+	count=$(cat "$tmp/count")
+	[ "$count" -gt 0 ] || fail "no examples found in heun.1"
+	bin=$(CDPATH='' cd -- "$(dirname -- "$heun")" && pwd) || fail "no directory for $heun"
+	i=1
+	while [ "$i" -le "$count" ]; do
+		PATH=$bin:$PATH sh -c "$(cat "$tmp/cmd$i")" >"$tmp/got" 2>"$tmp/err" ||
+			fail "example failed: $(cat "$tmp/cmd$i"): $(cat "$tmp/err")"
+		# The page shows whole lines, so a last line left open is closed.
+		[ ! -s "$tmp/got" ] || [ "$(tail -c 1 "$tmp/got" | od -An -tx1)" = " 0a" ] ||
+			printf '\n' >>"$tmp/got"
+		cmp -s "$tmp/want$i" "$tmp/got" || fail "$(cat "$tmp/cmd$i") prints other lines than heun(1) shows:
+$(diff "$tmp/want$i" "$tmp/got")"
+		i=$((i + 1))
+	done
+	;;
+fixture.derived)
+	# expected.txt is what the exact derivation gives, not a copy of heun.
+	command -v python3 >/dev/null 2>&1 || skip "python3 not found"
+	python3 "$here/derive.py" >"$tmp/derived" || fail "derive.py failed"
+	cmp -s "$expected" "$tmp/derived" || fail "expected.txt is not what derive.py derives:
+$(diff "$expected" "$tmp/derived")"
+	;;
+
 # The manual page renders without a single warning from the formatter.
-manual)
+manual.render)
 	command -v groff >/dev/null 2>&1 || skip "groff not found"
 	groff -man -ww -z "$here/../heun.1" >"$tmp/out" 2>"$tmp/err" ||
 		fail "groff failed: $(cat "$tmp/err")"
