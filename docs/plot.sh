@@ -1,14 +1,21 @@
 #!/bin/sh
 # Draw heun's table beside the exact solution, and its error, as SVG:
 #
-#	sh docs/plot.sh ./build/heun >docs/heun.svg
+#	sh docs/plot.sh ./build/heun docs/heun.svg
 #
 # The points are what the given heun prints now; the curve and the error come
 # from the closed form y(x) = 1.04079 e^(0.4 (x - 0.1)) + 0.001 x^2, and the
 # band is the bound that tests/accuracy.awk holds each record to. The output
 # holds no date or path, so the same program and gnuplot give the same bytes.
+# A comment at its top names the gnuplot and holds the table drawn, so that
+# the figure can be checked against the program under any gnuplot. The old
+# figure is replaced only once the new one is complete.
 set -eu
-heun=${1:?usage: sh docs/plot.sh PATH-TO-HEUN}
+[ $# -eq 2 ] || {
+	echo "usage: sh docs/plot.sh PATH-TO-HEUN OUTPUT.svg" >&2
+	exit 2
+}
+heun=$1 out=$2
 command -v gnuplot >/dev/null || {
 	echo "plot.sh: gnuplot not found (Debian: apt-get install gnuplot-nox)" >&2
 	exit 1
@@ -19,16 +26,24 @@ points=$(printf '%s\n' "$table" | awk -F '[(]|[)] = ' '/^ y[(]/ { print $2, $3 }
 	echo "plot.sh: $heun did not print ten records" >&2
 	exit 1
 }
+version=$(gnuplot --version)
+
+# Beside the old figure, so that the move replaces it in one step; created
+# afresh, with the caller's umask.
+new=$out.$$.tmp raw=$out.$$.raw
+trap 'rm -f "$new" "$raw"' EXIT
+(set -C && : >"$new" && : >"$raw")
 
 # A UTF-8 locale of its own for the minus signs in the titles, whatever the
 # caller's, so that gnuplot neither warns nor writes other bytes.
-LC_ALL=C.UTF-8 gnuplot <<GP
+LC_ALL=C.UTF-8 gnuplot >"$raw" <<GP
 set terminal svg size 720,700 font "sans,13" enhanced background "white"
 set encoding utf8
 \$heun << EOD
 $points
 EOD
 exact(x) = 1.04079 * exp(0.4 * (x - 0.1)) + 0.001 * x**2
+# Below the solution by at most this; above it by no more than rounding.
 bound(x) = (x - 0.1) / 0.1 * 1.7e-5 * exp(0.4 * (x - 0.1)) + 5e-7
 
 set multiplot layout 2,1 margins 0.13,0.96,0.08,0.94 spacing 0,0.15
@@ -47,12 +62,20 @@ plot exact(x) with lines lw 2 lc rgb "#1f77b4" title "exact solution", \
 set title "Error of Heun's method, printed value − exact value"
 set ylabel "error / 10^{-5}"
 set format y "%g"
-set yrange [-25:25]
-set key top left
+set yrange [-25:5]
+set key bottom left
 set xzeroaxis lt -1
-plot sample [t=0.1:1] '+' using 1:(-bound(\$1) * 1e5):(bound(\$1) * 1e5) with filledcurves \
+plot sample [t=0.1:1] '+' using 1:(-bound(\$1) * 1e5):(5e-7 * 1e5) with filledcurves \
 		fc rgb "#e8e8e8" title "bound the tests allow", \
 	\$heun using 1:((\$2 - exact(\$1)) * 1e5) with linespoints pt 7 ps 0.9 \
 		lw 1.5 lc rgb "#d62728" title "Heun's method"
 unset multiplot
 GP
+
+# The comment goes after the XML declaration, which must come first.
+{
+	head -n 1 "$raw"
+	printf '<!-- drawn by %s from the table\n%s\n-->\n' "$version" "$table"
+	tail -n +2 "$raw"
+} >"$new"
+mv -f "$new" "$out"

@@ -296,6 +296,17 @@ $(diff "$tmp/want$i" "$tmp/got")"
 		i=$((i + 1))
 	done
 	;;
+readme.figure)
+	# The figure's comment holds the table it was drawn from; under any
+	# gnuplot, a figure drawn from another table is stale.
+	run "$heun"
+	printf '\n' >>"$tmp/out"
+	awk 'NR == 2 && /^<!-- drawn by / { inside = 1; next } /^-->$/ { exit } inside' \
+		"$here/../docs/heun.svg" >"$tmp/want"
+	[ -s "$tmp/want" ] || fail "docs/heun.svg holds no table"
+	cmp -s "$tmp/want" "$tmp/out" || fail "docs/heun.svg was drawn from another table; redraw it:
+$(diff "$tmp/want" "$tmp/out")"
+	;;
 fixture.derived)
 	# expected.txt is what the exact derivation gives, not a copy of heun.
 	command -v python3 >/dev/null 2>&1 || skip "python3 not found"
