@@ -74,6 +74,14 @@ $(grep '^write(1, ' "$tmp/trace")"
 	same_table
 }
 
+# shown WHERE FROM: the lines WHERE shows, in want, are those FROM gives now,
+# in got.
+shown() {
+	[ -s "$tmp/want" ] || fail "found nothing to compare in $1"
+	cmp -s "$tmp/want" "$tmp/got" || fail "$1 is not what $2 gives now:
+$(diff "$tmp/want" "$tmp/got")"
+}
+
 case $name in
 table)
 	run "$heun"
@@ -251,19 +259,16 @@ write_error.close)
 readme.table)
 	# The README's first code block is the output itself.
 	run "$heun"
-	printf '\n' >>"$tmp/out"
+	printf '\n' | cat "$tmp/out" - >"$tmp/got"
 	awk '/^```/ { if (inside) exit; inside = 1; next } inside' "$here/../README.md" >"$tmp/want"
-	cmp -s "$tmp/want" "$tmp/out" || fail "the README shows another table:
-$(diff "$tmp/want" "$tmp/out")"
+	shown "the README's output" heun
 	;;
 readme.accuracy)
 	run "$heun"
-	awk -f "$here/accuracy.awk" "$tmp/out" >"$tmp/table" || fail "accuracy.awk failed"
+	awk -f "$here/accuracy.awk" "$tmp/out" >"$tmp/got" || fail "accuracy.awk failed"
 	awk '/^[|] x [|]/ { inside = 1 } inside && !/^[|]/ { exit } inside' \
 		"$here/../README.md" >"$tmp/want"
-	[ -s "$tmp/want" ] || fail "no accuracy table in the README"
-	cmp -s "$tmp/want" "$tmp/table" || fail "the README's accuracy table is not what accuracy.awk prints:
-$(diff "$tmp/want" "$tmp/table")"
+	shown "the README's accuracy table" "heun | awk -f tests/accuracy.awk"
 	;;
 manual.examples)
 	# Each "$ command" line of EXAMPLES, run with this heun first on PATH,
@@ -291,8 +296,8 @@ manual.examples)
 		# The page shows whole lines, so a last line left open is closed.
 		[ ! -s "$tmp/got" ] || [ "$(tail -c 1 "$tmp/got" | od -An -tx1)" = " 0a" ] ||
 			printf '\n' >>"$tmp/got"
-		cmp -s "$tmp/want$i" "$tmp/got" || fail "$(cat "$tmp/cmd$i") prints other lines than heun(1) shows:
-$(diff "$tmp/want$i" "$tmp/got")"
+		mv "$tmp/want$i" "$tmp/want"
+		shown "what heun(1) shows" "$(cat "$tmp/cmd$i")"
 		i=$((i + 1))
 	done
 	;;
@@ -300,19 +305,17 @@ readme.figure)
 	# The figure's comment holds the table it was drawn from; under any
 	# gnuplot, a figure drawn from another table is stale.
 	run "$heun"
-	printf '\n' >>"$tmp/out"
+	printf '\n' | cat "$tmp/out" - >"$tmp/got"
 	awk 'NR == 2 && /^<!-- drawn by / { inside = 1; next } /^-->$/ { exit } inside' \
 		"$here/../docs/heun.svg" >"$tmp/want"
-	[ -s "$tmp/want" ] || fail "docs/heun.svg holds no table"
-	cmp -s "$tmp/want" "$tmp/out" || fail "docs/heun.svg was drawn from another table; redraw it:
-$(diff "$tmp/want" "$tmp/out")"
+	shown "the table docs/heun.svg was drawn from" heun
 	;;
 fixture.derived)
 	# expected.txt is what the exact derivation gives, not a copy of heun.
 	command -v python3 >/dev/null 2>&1 || skip "python3 not found"
-	python3 "$here/derive.py" >"$tmp/derived" || fail "derive.py failed"
-	cmp -s "$expected" "$tmp/derived" || fail "expected.txt is not what derive.py derives:
-$(diff "$expected" "$tmp/derived")"
+	python3 "$here/derive.py" >"$tmp/got" || fail "derive.py failed"
+	cp "$expected" "$tmp/want"
+	shown tests/expected.txt tests/derive.py
 	;;
 
 # The manual page renders without a single warning from the formatter.
