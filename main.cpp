@@ -19,6 +19,12 @@ int main()
 	// the forcing term alike, as (0.002 x)(1 - 0.2 x).
 	auto f = [](double x, double y) { return 0.4 * y + 0.002 * x * (1 - 0.2 * x); };
 
+	// The 240-byte table fits in any buffer, so fully buffered it leaves in
+	// one write at the close, to a file, a pipe or a terminal alike, rather
+	// than in whatever pieces a C library's default buffering would cut.
+	static char buf[BUFSIZ];
+	std::setvbuf(stdout, buf, _IOFBF, sizeof buf);
+
 	double y = 1.0408;
 	double x = 0.1;
 	const double h = 0.1;
@@ -35,13 +41,20 @@ int main()
 		std::printf("\n y(%f) = %f", x, y);
 	}
 
-	// Bound for a file or a pipe, the whole table waits in the stdio buffer
-	// until the close, so a full disk or a closed descriptor shows only there,
-	// and some file systems (NFS, quotas) report a lost write only at close(2)
-	// itself; a write that failed earlier, on a terminal, has left the error
-	// flag set.
-	if (std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
-		std::fprintf(stderr, "heun: write error: %s\n", std::strerror(errno));
+	// A full disk or a closed descriptor shows only when the buffer is
+	// written, at the close, and some file systems (NFS, quotas) report a
+	// lost write only at close(2) itself; a write that failed before has
+	// left the error flag set. Standard output is closed either way, so
+	// that nothing of the table follows the message, and the message gives
+	// the first error seen.
+	bool failed = std::ferror(stdout) != 0;
+	int err = errno;
+	if (std::fclose(stdout) != 0 && !failed) {
+		failed = true;
+		err = errno;
+	}
+	if (failed) {
+		std::fprintf(stderr, "heun: write error: %s\n", std::strerror(err));
 		return 1;
 	}
 	return 0;

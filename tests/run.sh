@@ -1,24 +1,50 @@
 #!/bin/sh
 # Black-box checks of heun, one case per run:
 #
-#	sh tests/run.sh CASE PATH-TO-HEUN
+#	sh tests/run.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]
 #
-# Exit status 0 passes, 1 fails, 77 skips a case the machine cannot run;
-# with HEUN_TESTS_STRICT set, as CI sets it, a case that cannot run fails.
-# expected.txt holds the table heun must print, byte for byte; derive.py
-# produced it in exact rational arithmetic, not from heun's own output.
+# STRERROR is tests/strerror.cpp built as heun is: it gives the words of
+# heun's own C library for an errno. With an EMULATOR (a cross build's), both
+# programs run through it. Exit status 0 passes, 1 fails, 77 skips a case the
+# machine cannot run; with HEUN_TESTS_STRICT set to a non-empty value, as CI
+# sets it, a case that cannot run fails. expected.txt holds the table heun
+# must print, byte for byte; derive.py produced it in exact rational
+# arithmetic, not from heun's own output.
 
-if [ $# -ne 2 ]; then
-	echo "usage: sh tests/run.sh CASE PATH-TO-HEUN" >&2
+if [ $# -lt 3 ]; then
+	echo "usage: sh tests/run.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]" >&2
 	exit 2
 fi
 name=$1
 heun=$2
+strerror=$3
+shift 3
+# awk and the rest read and print numbers in the caller's locale; the cases
+# compare bytes, so they speak C, and invocation.comma_locale alone gives
+# heun another locale.
+LC_ALL=C
+export LC_ALL
 # CDPATH would make cd print the directory it found, into $here.
 here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd) || exit 1
 expected=$here/expected.txt
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
+
+# Through an emulator, each program is a script of that name that runs it
+# there, so that every case, PATH included, runs it as it runs a native one.
+if [ $# -gt 0 ]; then
+	quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
+	emulator=
+	for a; do
+		emulator="$emulator $(quote "$a")"
+	done
+	wrap() {
+		printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$2")" >"$tmp/bin/$1" &&
+			chmod +x "$tmp/bin/$1"
+	}
+	mkdir "$tmp/bin" && wrap heun "$heun" && wrap strerror "$strerror" || exit 1
+	heun=$tmp/bin/heun strerror=$tmp/bin/strerror
+fi
 
 fail() {
 	printf 'FAIL %s: %s\n' "$name" "$*"
@@ -39,12 +65,17 @@ run() {
 	status=$?
 }
 
+# A C library writes standard output with any of these: glibc with write(2),
+# musl with writev(2).
+writes=write,writev,pwrite64,pwritev,pwritev2
+is_write='^(write|writev|pwrite64|pwritev|pwritev2)[(]'
+
 # need_strace: skip unless strace can trace and inject faults here.
 need_strace() {
 	command -v strace >/dev/null 2>&1 || skip "strace not found"
 	# The probe writes, so its trace shows whether the fault really was
 	# injected, and not only that strace could start.
-	strace -o "$tmp/probe" -e trace=write -e inject=write:error=EIO:when=1 \
+	strace -o "$tmp/probe" -e trace=$writes -e inject=$writes:error=EIO:when=1 \
 		echo probe >/dev/null 2>&1
 	grep -q 'INJECTED' "$tmp/probe" 2>/dev/null || skip "strace cannot trace and inject faults here"
 	# A sanitized build's leak checker refuses to run under a tracer.
@@ -60,17 +91,20 @@ same_table() {
 $(diff "$expected" "$tmp/out")"
 }
 
-# write_error REASON: the run lost the table and said so in one line.
+# write_error ERRNO: the run lost the table and said so in one line, in the
+# words heun's C library has for ERRNO.
 write_error() {
 	[ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-	printf 'heun: write error: %s\n' "$1" >"$tmp/want"
+	reason=$("$strerror" "$1") || fail "strerror $1 failed"
+	printf 'heun: write error: %s\n' "$reason" >"$tmp/want"
 	cmp -s "$tmp/want" "$tmp/err" || fail "stderr was: $(cat "$tmp/err")"
 }
 
-# single_write: the trace shows one write(2) to stdout, of the whole table.
+# single_write: the trace shows one write to stdout, of the whole table.
 single_write() {
-	[ "$(grep -c '^write(1, ' "$tmp/trace")" -eq 1 ] || fail "writes to stdout:
-$(grep '^write(1, ' "$tmp/trace")"
+	grep -E "${is_write}1, " "$tmp/trace" >"$tmp/writes"
+	[ "$(wc -l <"$tmp/writes")" -eq 1 ] || fail "writes to stdout:
+$(cat "$tmp/writes")"
 	same_table
 }
 
@@ -180,25 +214,37 @@ write_error.dev_full)
 	[ -w /dev/full ] || skip "no /dev/full"
 	"$heun" >/dev/full 2>"$tmp/err"
 	status=$?
-	write_error "No space left on device"
+	write_error ENOSPC
 	;;
 write_error.closed_stdout)
 	"$heun" >&- 2>"$tmp/err"
 	status=$?
-	write_error "Bad file descriptor"
+	write_error EBADF
 	;;
 write_error.terminal)
-	# On a terminal the records leave one by one, and a write that fails
-	# before the last one only sets the stream's error flag.
+	# A terminal's first write fails. Standard output must be closed before
+	# the message, and the message be the last thing heun writes: a stream
+	# left open would be flushed by exit, after it.
 	command -v script >/dev/null 2>&1 || skip "script not found"
 	need_strace
-	HEUN=$heun T=$tmp script -qec '[ -t 1 ] && echo tty >"$T/tty"
-		strace -o "$T/trace" -e trace=write -e inject=write:error=EIO:when=1 \
+	HEUN=$heun T=$tmp W=$writes script -qec '[ -t 1 ] && echo tty >"$T/tty"
+		strace -o "$T/trace" -e trace="$W",close -e inject="$W":error=EIO:when=1 \
 			"$HEUN" 2>"$T/err"
 		echo $? >"$T/status"' /dev/null </dev/null >/dev/null 2>&1
 	[ -s "$tmp/tty" ] || skip "script gave no terminal"
 	status=$(cat "$tmp/status")
-	write_error "Input/output error"
+	write_error EIO
+	awk -v w="$is_write" '
+		$0 ~ w { last = $0; if ($0 ~ w "2, ") message = NR }
+		/^close[(]1[)]/ { closed = NR }
+		END {
+			if (!message) print "no write of the message to standard error"
+			else if (!closed || closed > message) print "standard output not closed before the message"
+			else if (last !~ w "2, ") print "written after the message: " last
+			else exit 0
+			exit 1
+		}' "$tmp/trace" >"$tmp/order" || fail "$(cat "$tmp/order")
+$(grep -E "$is_write|^close[(]1[)]" "$tmp/trace")"
 	;;
 
 # A reader that has gone away: the write end of a FIFO whose only reader,
@@ -211,7 +257,7 @@ write_error.broken_pipe | write_error.sigpipe)
 		(trap '' PIPE && exec "$heun") >&4 2>"$tmp/err"
 		status=$?
 		exec 4>&-
-		write_error "Broken pipe"
+		write_error EPIPE
 	else
 		# At its default, SIGPIPE ends heun silently, as it does a filter.
 		env --default-signal=PIPE true 2>/dev/null || skip "env cannot reset SIGPIPE"
@@ -219,21 +265,23 @@ write_error.broken_pipe | write_error.sigpipe)
 		status=$?
 		exec 4>&-
 		# Shells number a death by signal differently (128 + 13, 256 + 13),
-		# so the status is checked by the signal's name.
-		[ "$status" -gt 128 ] && [ "$(kill -l "$status" 2>/dev/null)" = PIPE ] ||
+		# and not every kill -l names a status, so the signal's number is
+		# taken from the status and checked by its name.
+		signal=$((status > 256 ? status - 256 : status - 128))
+		[ "$signal" -gt 0 ] && [ "$(kill -l "$signal" 2>/dev/null)" = PIPE ] ||
 			fail "exit status $status, expected an end by SIGPIPE"
 		[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
 	fi
 	;;
 
-# The table leaves in one write(2), so a reader never sees part of it.
+# The table leaves in one write, so a reader never sees part of it.
 single_write.file | single_write.pipe)
 	need_strace
 	if [ "$name" = single_write.file ]; then
-		run strace -o "$tmp/trace" -e trace=write "$heun"
+		run strace -o "$tmp/trace" -e trace=$writes "$heun"
 	else
 		{
-			strace -o "$tmp/trace" -e trace=write "$heun" 2>"$tmp/err"
+			strace -o "$tmp/trace" -e trace=$writes "$heun" 2>"$tmp/err"
 			echo $? >"$tmp/status"
 		} | cat >"$tmp/out"
 		status=$(cat "$tmp/status")
@@ -252,7 +300,7 @@ write_error.close)
 	strace -o "$tmp/trace" -e trace=close -e inject=close:error=EIO:when="$n" \
 		"$heun" >"$tmp/out" 2>"$tmp/err"
 	status=$?
-	write_error "Input/output error"
+	write_error EIO
 	;;
 
 # What the README and the manual page show is what heun does now.
