@@ -3,13 +3,14 @@
 #
 #	sh docs/plot.sh ./build/heun docs/heun.svg
 #
-# The points are what the given heun prints now; the curve and the error come
-# from the closed form y(x) = 1.04079 e^(0.4 (x - 0.1)) + 0.001 x^2, and the
-# band is the bound that tests/accuracy.awk holds each record to. The output
-# holds no date or path, so the same program and gnuplot give the same bytes.
-# A comment at its top names the gnuplot and holds the table drawn, so that
-# the figure can be checked against the program under any gnuplot. The old
-# figure is replaced only once the new one is complete.
+# The points are what the given heun prints now. The curve, each point's
+# error and the band come from tests/accuracy.awk, which holds the closed form
+# and the bound it holds each record to: what it prints with -v figure=1 is
+# what is drawn. The output holds no date or path, so the same program and
+# gnuplot give the same bytes. A comment at its top names the gnuplot and
+# holds what was drawn, so that the figure can be checked against the program
+# and the tests under any gnuplot. The old figure is replaced only once the
+# new one is complete.
 set -eu
 [ $# -eq 2 ] || {
 	echo "usage: sh docs/plot.sh PATH-TO-HEUN OUTPUT.svg" >&2
@@ -20,10 +21,15 @@ command -v gnuplot >/dev/null || {
 	echo "plot.sh: gnuplot not found (Debian: apt-get install gnuplot-nox)" >&2
 	exit 1
 }
-table=$("$heun")
-points=$(printf '%s\n' "$table" | awk -F '[(]|[)] = ' '/^ y[(]/ { print $2, $3 }')
-[ "$(printf '%s\n' "$points" | wc -l)" -eq 10 ] || {
-	echo "plot.sh: $heun did not print ten records" >&2
+accuracy=$(CDPATH='' cd -- "$(dirname -- "$0")/../tests" && pwd)/accuracy.awk
+table=$("$heun") || {
+	echo "plot.sh: $heun failed" >&2
+	exit 1
+}
+# awk reads and prints numbers in its locale; the figure's are in C.
+data=$(printf '%s\n' "$table" | LC_ALL=C awk -v figure=1 -f "$accuracy") || {
+	echo "plot.sh: the table of $heun fails tests/accuracy.awk:" >&2
+	printf '%s\n' "$data" | grep -E '^record|records' >&2
 	exit 1
 }
 version=$(gnuplot --version)
@@ -39,12 +45,10 @@ trap 'rm -f "$new" "$raw"' EXIT
 LC_ALL=C.UTF-8 gnuplot >"$raw" <<GP
 set terminal svg size 720,700 font "sans,13" enhanced background "white"
 set encoding utf8
-\$heun << EOD
-$points
+# index 0: x, heun's y, its error; index 1: x, the solution, the band.
+\$data << EOD
+$data
 EOD
-exact(x) = 1.04079 * exp(0.4 * (x - 0.1)) + 0.001 * x**2
-# Below the solution by at most this; above it by no more than rounding.
-bound(x) = (x - 0.1) / 0.1 * 1.7e-5 * exp(0.4 * (x - 0.1)) + 5e-7
 
 set multiplot layout 2,1 margins 0.13,0.96,0.08,0.94 spacing 0,0.15
 set xrange [0.05:1.05]
@@ -56,8 +60,8 @@ set title "y' = 0.4 y + 0.002 x (1 − 0.2 x),  y(0.1) = 1.0408,  h = 0.1"
 set xlabel "x"
 set ylabel "y"
 set format y "%.2f"
-plot exact(x) with lines lw 2 lc rgb "#1f77b4" title "exact solution", \
-	\$heun using 1:2 with points pt 7 ps 0.9 lc rgb "#d62728" title "Heun's method"
+plot \$data index 1 using 1:2 with lines lw 2 lc rgb "#1f77b4" title "exact solution", \
+	\$data index 0 using 1:2 with points pt 7 ps 0.9 lc rgb "#d62728" title "Heun's method"
 
 set title "Error of Heun's method, printed value − exact value"
 set ylabel "error / 10^{-5}"
@@ -65,9 +69,9 @@ set format y "%g"
 set yrange [-25:5]
 set key bottom left
 set xzeroaxis lt -1
-plot sample [t=0.1:1] '+' using 1:(-bound(\$1) * 1e5):(5e-7 * 1e5) with filledcurves \
+plot \$data index 1 using 1:(\$3 * 1e5):(\$4 * 1e5) with filledcurves \
 		fc rgb "#e8e8e8" title "bound the tests allow", \
-	\$heun using 1:((\$2 - exact(\$1)) * 1e5) with linespoints pt 7 ps 0.9 \
+	\$data index 0 using 1:(\$3 * 1e5) with linespoints pt 7 ps 0.9 \
 		lw 1.5 lc rgb "#d62728" title "Heun's method"
 unset multiplot
 GP
@@ -75,7 +79,7 @@ GP
 # The comment goes after the XML declaration, which must come first.
 {
 	head -n 1 "$raw"
-	printf '<!-- drawn by %s from the table\n%s\n-->\n' "$version" "$table"
+	printf '<!-- drawn by %s from\n%s\n-->\n' "$version" "$data"
 	tail -n +2 "$raw"
 } >"$new"
 mv -f "$new" "$out"

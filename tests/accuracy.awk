@@ -2,7 +2,12 @@
 # from it further, or in another direction, than Heun's method can with this
 # step:
 #
-#	./build/heun | awk -f tests/accuracy.awk
+#	./build/heun | LC_ALL=C awk -f tests/accuracy.awk
+#
+# awk reads and prints numbers in its locale, so it is run in C. With
+# -v figure=1 it prints instead what docs/plot.sh draws: the records with
+# their errors, then two empty lines, then the solution and the bound
+# sampled across the interval. This file is the one place that holds them.
 #
 # y' = 0.4 y + 0.002 x - 0.0004 x^2 is linear; trying y = a x^2 + b x + c in it
 # gives 2a x + b = 0.4 (a x^2 + b x + c) + 0.002 x - 0.0004 x^2, so a = 0.001 and
@@ -30,14 +35,28 @@
 # Euler step errs by about 8e-4 on the first step already and by 1e-2 at x = 1;
 # a slip in the sign of the forcing term puts every value above the solution.
 
+function exact(x)
+{
+	return 1.04079 * exp(0.4 * (x - 0.1)) + 0.001 * x * x
+}
+
+# How far below the solution heun may lie after n steps, at x.
+function below(n, x)
+{
+	return n * 1.7e-5 * exp(0.4 * (x - 0.1)) + rounding
+}
+
 BEGIN {
 	FS = "[(]|[)] = "
 	d6 = "[0-9][0-9][0-9][0-9][0-9][0-9]"
 	# Only a decimal in the printed form is a value: awk would compare a
 	# "nan" or "inf" as a number and find it within any bound.
 	num = "^[0-9]+[.]" d6 "$"
-	print "| x | heun's y | exact y | error |"
-	print "|---|---|---|---|"
+	rounding = 5e-7
+	if (!figure) {
+		print "| x | heun's y | exact y | error |"
+		print "|---|---|---|---|"
+	}
 }
 
 /^ y\(/ {
@@ -49,19 +68,19 @@ BEGIN {
 	}
 	x = $2 + 0
 	y = $3 + 0
-	exact = 1.04079 * exp(0.4 * (x - 0.1)) + 0.001 * x * x
 	# y has six decimals, so what the error shows below 1e-9 is only the
 	# rounding of exp; dropping it keeps the exact first record at 0.
-	err = sprintf("%.9f", y - exact) + 0
-	below = n * 1.7e-5 * exp(0.4 * (x - 0.1)) + 5e-7
-	above = 5e-7
-	printf "| %.6f | %.6f | %.6f | %.2e |\n", x, y, exact, err
-	if (err < -below) {
-		printf "record %d: error %.2e lies below the bound %.2e\n", n, err, -below
+	err = sprintf("%.9f", y - exact(x)) + 0
+	if (figure)
+		printf "%.6f %.6f %.9f\n", x, y, err
+	else
+		printf "| %.6f | %.6f | %.6f | %.2e |\n", x, y, exact(x), err
+	if (err < -below(n, x)) {
+		printf "record %d: error %.2e lies below the bound %.2e\n", n, err, -below(n, x)
 		bad = 1
 	}
-	if (err > above) {
-		printf "record %d: error %.2e lies above the solution by more than rounding, %.2e\n", n, err, above
+	if (err > rounding) {
+		printf "record %d: error %.2e lies above the solution by more than rounding, %.2e\n", n, err, rounding
 		bad = 1
 	}
 	n++
@@ -71,6 +90,16 @@ END {
 	if (n != 10) {
 		printf "%d records, expected 10\n", n
 		bad = 1
+	}
+	# The curve and the band, at every 0.02: x, the solution, and the
+	# lowest and highest error allowed, the bound taken between the records
+	# as it grows through them.
+	if (figure) {
+		printf "\n\n"
+		for (k = 0; k <= 45; k++) {
+			x = 0.1 + k * 0.02
+			printf "%.2f %.9f %.9f %.9f\n", x, exact(x), -below((x - 0.1) / 0.1, x), rounding
+		}
 	}
 	exit bad
 }

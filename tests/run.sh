@@ -350,13 +350,14 @@ manual.examples)
 	done
 	;;
 readme.figure)
-	# The figure's comment holds the table it was drawn from; under any
-	# gnuplot, a figure drawn from another table is stale.
+	# The figure's comment holds what was drawn: the records, their errors,
+	# the solution and the band. Under any gnuplot, a figure drawn from
+	# another table or another accuracy.awk is stale.
 	run "$heun"
-	printf '\n' | cat "$tmp/out" - >"$tmp/got"
-	awk 'NR == 2 && /^<!-- drawn by / { inside = 1; next } /^-->$/ { exit } inside' \
+	awk -v figure=1 -f "$here/accuracy.awk" "$tmp/out" >"$tmp/got" || fail "accuracy.awk failed"
+	awk 'NR == 2 && /^<!-- drawn by .* from$/ { inside = 1; next } /^-->$/ { exit } inside' \
 		"$here/../docs/heun.svg" >"$tmp/want"
-	shown "the table docs/heun.svg was drawn from" heun
+	shown "what docs/heun.svg was drawn from" "heun | awk -v figure=1 -f tests/accuracy.awk"
 	;;
 fixture.derived)
 	# expected.txt is what the exact derivation gives, not a copy of heun.
