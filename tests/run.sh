@@ -19,9 +19,12 @@ name=$1
 heun=$2
 strerror=$3
 shift 3
+case $heun in /*) ;; *) heun=$(pwd)/$heun ;; esac
+case $strerror in /*) ;; *) strerror=$(pwd)/$strerror ;; esac
 # awk and the rest read and print numbers in the caller's locale; the cases
-# compare bytes, so they speak C, and invocation.comma_locale alone gives
-# heun another locale.
+# compare bytes, so they speak C. invocation.comma_locale gives heun another
+# locale, and what the README and heun(1) show runs in the caller's, as_user.
+user_lc_all=${LC_ALL-} user_lc_all_set=${LC_ALL+set}
 LC_ALL=C
 export LC_ALL
 # CDPATH would make cd print the directory it found, into $here.
@@ -58,6 +61,16 @@ skip() {
 	printf 'SKIP %s: %s\n' "$name" "$*"
 	exit 77
 }
+
+# as_user CMD...: run CMD in the caller's own locale.
+as_user() (
+	if [ -n "$user_lc_all_set" ]; then
+		LC_ALL=$user_lc_all
+	else
+		unset LC_ALL
+	fi
+	"$@"
+)
 
 # run CMD...: run with stdout and stderr captured, keeping the exit status.
 run() {
@@ -312,11 +325,18 @@ readme.table)
 	shown "the README's output" heun
 	;;
 readme.accuracy)
-	run "$heun"
-	awk -f "$here/accuracy.awk" "$tmp/out" >"$tmp/got" || fail "accuracy.awk failed"
+	# The README's own command, typed in the caller's locale, in a tree
+	# where ./build/heun is this heun.
+	cmd=$(awk '/^```sh$/ { on = 1; next } /^```$/ { on = 0 } on && /tests[/]accuracy[.]awk/' \
+		"$here/../README.md")
+	[ -n "$cmd" ] || fail "the README shows no command that runs tests/accuracy.awk"
+	mkdir -p "$tmp/tree/build" && ln -s "$heun" "$tmp/tree/build/heun" &&
+		ln -s "$here" "$tmp/tree/tests" || fail "cannot lay out a tree for the command"
+	(cd "$tmp/tree" && as_user sh -c "$cmd") >"$tmp/got" 2>"$tmp/err" ||
+		fail "the README's command failed: $cmd: $(cat "$tmp/err")"
 	awk '/^[|] x [|]/ { inside = 1 } inside && !/^[|]/ { exit } inside' \
 		"$here/../README.md" >"$tmp/want"
-	shown "the README's accuracy table" "heun | awk -f tests/accuracy.awk"
+	shown "the README's accuracy table" "$cmd"
 	;;
 manual.examples)
 	# Each "$ command" line of EXAMPLES, run with this heun first on PATH,
@@ -339,7 +359,7 @@ manual.examples)
 	bin=$(CDPATH='' cd -- "$(dirname -- "$heun")" && pwd) || fail "no directory for $heun"
 	i=1
 	while [ "$i" -le "$count" ]; do
-		PATH=$bin:$PATH sh -c "$(cat "$tmp/cmd$i")" >"$tmp/got" 2>"$tmp/err" ||
+		PATH=$bin:$PATH as_user sh -c "$(cat "$tmp/cmd$i")" >"$tmp/got" 2>"$tmp/err" ||
 			fail "example failed: $(cat "$tmp/cmd$i"): $(cat "$tmp/err")"
 		# The page shows whole lines, so a last line left open is closed.
 		[ ! -s "$tmp/got" ] || [ "$(tail -c 1 "$tmp/got" | od -An -tx1)" = " 0a" ] ||
@@ -362,9 +382,14 @@ readme.figure)
 fixture.derived)
 	# expected.txt is what the exact derivation gives, not a copy of heun.
 	command -v python3 >/dev/null 2>&1 || skip "python3 not found"
-	python3 "$here/derive.py" >"$tmp/got" || fail "derive.py failed"
+	python3 "$here/derive.py" >"$tmp/got" 2>"$tmp/err" || fail "derive.py failed: $(cat "$tmp/err")"
 	cp "$expected" "$tmp/want"
 	shown tests/expected.txt tests/derive.py
+	# The README states the margin derive.py finds.
+	margin=$(sed -n 's/^every value lies at least \([^ ]*\) from a rounding boundary$/\1/p' "$tmp/err")
+	[ -n "$margin" ] || fail "derive.py reported no margin: $(cat "$tmp/err")"
+	tr '\n' ' ' <"$here/../README.md" | grep -q "at least $margin from a rounding boundary" ||
+		fail "the README does not say that every value lies at least $margin from a rounding boundary"
 	;;
 
 # The manual page renders without a single warning from the formatter.
