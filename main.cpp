@@ -19,9 +19,10 @@ int main()
 	// the forcing term alike, as (0.002 x)(1 - 0.2 x).
 	auto f = [](double x, double y) { return 0.4 * y + 0.002 * x * (1 - 0.2 * x); };
 
-	// The 240-byte table fits in any buffer, so fully buffered it leaves in
-	// one write at the close, to a file, a pipe or a terminal alike, rather
-	// than in whatever pieces a C library's default buffering would cut.
+	// The table's 240 bytes fit in BUFSIZ, which is never below 256, so fully
+	// buffered it leaves in one write at the close, to a file, a pipe or a
+	// terminal alike, rather than in whatever pieces a C library's default
+	// buffering would cut.
 	static char buf[BUFSIZ];
 	std::setvbuf(stdout, buf, _IOFBF, sizeof buf);
 
@@ -45,8 +46,8 @@ int main()
 	// written, at the close, and some file systems (NFS, quotas) report a
 	// lost write only at close(2) itself; a write that failed before has
 	// left the error flag set. Standard output is closed either way, so
-	// that nothing of the table follows the message, and the message gives
-	// the first error seen.
+	// that nothing of the table can follow the message, which names the
+	// error that left the table incomplete.
 	bool failed = std::ferror(stdout) != 0;
 	int err = errno;
 	if (std::fclose(stdout) != 0 && !failed) {
