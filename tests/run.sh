@@ -81,7 +81,7 @@ run() {
 # A C library writes standard output with any of these: glibc with write(2),
 # musl with writev(2).
 writes=write,writev,pwrite64,pwritev,pwritev2
-is_write='^(write|writev|pwrite64|pwritev|pwritev2)[(]'
+is_write="^($(printf '%s' "$writes" | tr , '|'))[(]"
 
 # need_strace: skip unless strace can trace and inject faults here.
 need_strace() {
@@ -356,7 +356,7 @@ manual.examples)
 		END { print n + 0 }' "$here/../heun.1" >"$tmp/count"
 	count=$(cat "$tmp/count")
 	[ "$count" -gt 0 ] || fail "no examples found in heun.1"
-	bin=$(CDPATH='' cd -- "$(dirname -- "$heun")" && pwd) || fail "no directory for $heun"
+	bin=$(dirname -- "$heun")
 	i=1
 	while [ "$i" -le "$count" ]; do
 		PATH=$bin:$PATH as_user sh -c "$(cat "$tmp/cmd$i")" >"$tmp/got" 2>"$tmp/err" ||
