@@ -303,16 +303,21 @@ single_write.file | single_write.pipe)
 	;;
 write_error.close)
 	# Some file systems report a lost write only when the file is closed.
-	# The close of standard output is found in a clean run's trace, and that
-	# one close fails; the loader's closes before it must still succeed.
+	# Only calls on the output file are traced and failed (-P), so the
+	# first close of it is heun's close of standard output, whatever ran
+	# before heun in the process (an emulator, env) and in whatever mode:
+	# strace counts calls apart for 32- and 64-bit code.
 	need_strace
-	strace -o "$tmp/trace" -e trace=close "$heun" >"$tmp/out" 2>"$tmp/err" ||
+	strace -o "$tmp/trace" -P "$tmp/out" -e trace=close "$heun" >"$tmp/out" 2>"$tmp/err" ||
 		fail "clean run under strace failed: $(cat "$tmp/err")"
-	n=$(awk '/^close[(]/ { n++ } /^close[(]1[)]/ { print n; exit }' "$tmp/trace")
-	[ -n "$n" ] || fail "standard output is never closed, so a failed close goes unseen"
-	strace -o "$tmp/trace" -e trace=close -e inject=close:error=EIO:when="$n" \
+	grep -q '^close(1) *= 0$' "$tmp/trace" ||
+		fail "standard output is never closed, so a failed close goes unseen"
+	strace -o "$tmp/trace" -P "$tmp/out" -e trace=close -e inject=close:error=EIO:when=1 \
 		"$heun" >"$tmp/out" 2>"$tmp/err"
 	status=$?
+	grep -q '^close(1) .*(INJECTED)$' "$tmp/trace" ||
+		skip "strace did not fail the close of standard output:
+$(cat "$tmp/trace")"
 	write_error EIO
 	;;
 

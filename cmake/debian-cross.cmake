@@ -1,0 +1,38 @@
+# heun built by one of Debian's cross compilers and tested through qemu-user,
+# for the processor a Debian target triple names:
+#
+#	cmake -S . -B build-s390x --toolchain cmake/debian-cross.cmake -DCROSS_TRIPLE=s390x-linux-gnu
+#
+# The compiler is g++-TRIPLE's TRIPLE-g++; qemu-user runs what it builds,
+# finding that processor's C library under /usr/TRIPLE, where Debian's
+# cross packages put it. Give CMAKE_CROSSCOMPILING_EMULATOR to run it
+# otherwise: env, on a host that runs it natively (i686 on x86-64).
+
+if(NOT CROSS_TRIPLE)
+  message(FATAL_ERROR "set CROSS_TRIPLE to a Debian target triple, such as aarch64-linux-gnu")
+endif()
+# The compiler checks read this file again, in projects of their own.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLE)
+
+string(REGEX MATCH "^[^-]+" cross_cpu "${CROSS_TRIPLE}")
+# The processor as uname -m names it, and qemu-user's name for it.
+if(cross_cpu MATCHES "^i[3-6]86$")
+  set(cross_qemu i386)
+elseif(cross_cpu STREQUAL "arm")
+  set(cross_qemu arm)
+elseif(cross_cpu STREQUAL "powerpc64le")
+  set(cross_cpu ppc64le)
+  set(cross_qemu ppc64le)
+else()
+  set(cross_qemu ${cross_cpu})
+endif()
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${cross_cpu})
+set(CMAKE_CXX_COMPILER ${CROSS_TRIPLE}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${CROSS_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${cross_qemu} -L /usr/${CROSS_TRIPLE}
+  CACHE STRING "What runs a program built for ${cross_cpu} here")
