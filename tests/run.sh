@@ -287,6 +287,60 @@ write_error.broken_pipe | write_error.sigpipe)
 	fi
 	;;
 
+# A file-size limit (ulimit -f) reached: SIGXFSZ ends heun silently, as it
+# ends any program, and with SIGXFSZ ignored the write fails with EFBIG. The
+# limit holds for every file, so heun's standard error is a pipe, on fd 3,
+# given to heun alone: a shell may report the signal on its own standard
+# error, here /dev/null. sh sets the limit, since not every shell has ulimit.
+write_error.file_size | write_error.sigxfsz)
+	if [ "$name" = write_error.file_size ]; then
+		how="trap '' XFSZ && exec \"\$@\" 2>&3 3>&-"
+	else
+		env --default-signal=XFSZ true 2>/dev/null || skip "env cannot reset SIGXFSZ"
+		how='exec env --default-signal=XFSZ "$@" 2>&3 3>&-'
+	fi
+	{
+		sh -c "ulimit -f 0 && $how" sh "$heun" >"$tmp/out"
+		echo $? >"$tmp/status"
+	} 3>&1 2>/dev/null | cat >"$tmp/err"
+	status=$(cat "$tmp/status")
+	[ ! -s "$tmp/out" ] || fail "wrote $(wc -c <"$tmp/out") bytes past the limit"
+	if [ "$name" = write_error.file_size ]; then
+		write_error EFBIG
+	else
+		signal=$((status > 256 ? status - 256 : status - 128))
+		[ "$signal" -gt 0 ] && [ "$(kill -l "$signal" 2>/dev/null)" = XFSZ ] ||
+			fail "exit status $status, expected an end by SIGXFSZ"
+		[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
+	fi
+	;;
+
+# A socket whose peer has gone behaves as a pipe whose reader has: at its
+# default SIGPIPE ends heun silently; ignored, heun reports EPIPE.
+write_error.socket)
+	command -v python3 >/dev/null 2>&1 || skip "python3 not found"
+	python3 - "$heun" "$tmp" <<'PY' || fail "python3 could not run heun on a socket"
+import signal, socket, subprocess, sys
+heun, tmp = sys.argv[1], sys.argv[2]
+ours, theirs = socket.socketpair()
+theirs.close()
+# Python ignores SIGPIPE for itself; restore_signals gives heun the default.
+runs = {"default": [heun], "ignored": ["sh", "-c", "trap '' PIPE && exec \"$0\"", heun]}
+for what, cmd in runs.items():
+    with open(f"{tmp}/err.{what}", "wb") as err:
+        status = subprocess.run(cmd, stdout=ours, stderr=err, restore_signals=True).returncode
+    with open(f"{tmp}/status.{what}", "w") as f:
+        print(signal.Signals(-status).name if status < 0 else status, file=f)
+PY
+	status=$(cat "$tmp/status.default")
+	[ "$status" = SIGPIPE ] ||
+		fail "SIGPIPE at its default: ended by $status, expected an end by SIGPIPE"
+	[ ! -s "$tmp/err.default" ] || fail "SIGPIPE at its default: wrote to stderr: $(cat "$tmp/err.default")"
+	status=$(cat "$tmp/status.ignored")
+	mv "$tmp/err.ignored" "$tmp/err"
+	write_error EPIPE
+	;;
+
 # The table leaves in one write, so a reader never sees part of it.
 single_write.file | single_write.pipe)
 	need_strace

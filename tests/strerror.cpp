@@ -10,7 +10,8 @@ int main(int argc, char **argv)
 	static const struct {
 		const char *name;
 		int value;
-	} codes[] = {{"EBADF", EBADF}, {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EPIPE", EPIPE}};
+	} codes[] = {
+	    {"EBADF", EBADF}, {"EFBIG", EFBIG}, {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EPIPE", EPIPE}};
 
 	if (argc == 2) {
 		for (const auto &c : codes) {
@@ -20,6 +21,6 @@ int main(int argc, char **argv)
 			}
 		}
 	}
-	std::fprintf(stderr, "usage: strerror EBADF|EIO|ENOSPC|EPIPE\n");
+	std::fprintf(stderr, "usage: strerror EBADF|EFBIG|EIO|ENOSPC|EPIPE\n");
 	return 2;
 }
