@@ -5,16 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+static const struct {
+	const char *name;
+	int value;
+} errs[] = {{"EBADF", EBADF}, {"EFBIG", EFBIG}, {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EPIPE", EPIPE}};
+
 int main(int argc, char **argv)
 {
-	static const struct {
-		const char *name;
-		int value;
-	} codes[] = {
-	    {"EBADF", EBADF}, {"EFBIG", EFBIG}, {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EPIPE", EPIPE}};
-
 	if (argc == 2) {
-		for (const auto &c : codes) {
+		for (const auto &c : errs) {
 			if (std::strcmp(argv[1], c.name) == 0) {
 				std::printf("%s\n", std::strerror(c.value));
 				return std::fclose(stdout) != 0 ? 1 : 0;
