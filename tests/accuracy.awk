@@ -7,9 +7,10 @@
 #
 # awk reads and prints numbers in its locale, so it is run in C. With
 # -v figure=1 it prints instead what docs/plot.sh draws: for each record x,
-# y, its error, Heun's error and the band it is held to, then two empty lines,
-# then the solution sampled across the interval. This file is the one place that
-# holds them.
+# y, its error, Heun's error and the band it is held to, then two empty
+# lines, then the solution sampled across the interval. With -v figures=1 it
+# reads nothing and prints the figures the README states about the error.
+# This file is the one place that holds them.
 #
 # The solution. y' = 0.4 y + g(x), g(x) = 0.002 x - 0.0004 x^2, is linear;
 # trying y = a x^2 + b x + c in it gives 2a x + b = 0.4 (a x^2 + b x + c)
@@ -60,6 +61,36 @@ function shortfall(x)
 	return 1.04079 * exp(0.4 * (x - 0.1)) * tail + h ^ 3 * 0.0008 / 4
 }
 
+# A figure as the README writes it, 1.41e-4 for 1.41e-04.
+function fig(v, s)
+{
+	s = sprintf("%.2e", v)
+	sub(/e-0/, "e-", s)
+	sub(/e[+]0?/, "e", s)
+	return s
+}
+
+# The figures the README states about the error, one a line: the figure, then
+# what it is. Euler's error follows as Heun's does: its step from the exact
+# value multiplies the exponential part by 1 + L h, and gives the polynomial
+# p + h p', short of the solution by h^2/2 p'' = 1e-5.
+function print_figures(i, sum, eu, x)
+{
+	for (i = 0; i < 9; i++)
+		sum += shortfall(xs[i])
+	eu = 0
+	for (i = 0; i < 9; i++) {
+		x = xs[i]
+		eu = (1 + lh) * eu - (1.04079 * exp(0.4 * (x - 0.1)) * (lh * lh / 2 + tail) + h * h * 0.001)
+	}
+	print fig(shortfall(xs[0])), "the shortfall of the first step"
+	print fig(shortfall(xs[8])), "the shortfall of the last step"
+	print fig(sum), "the nine shortfalls summed"
+	print fig(-e[9]), "the size of Heun's error at x = 1"
+	print fig(-eu), "the size of Euler's error at x = 1"
+	printf "%d %s\n", eu / e[9] + 0.5, "Euler's error over Heun's, rounded"
+}
+
 BEGIN {
 	FS = "[(]|[)] = "
 	d6 = "[0-9][0-9][0-9][0-9][0-9][0-9]"
@@ -84,6 +115,10 @@ BEGIN {
 		xs[i] = 0.1 + i * h
 		ys[i] = exact(xs[i])
 		e[i] = i == 0 ? 0 : R * e[i - 1] - shortfall(xs[i - 1])
+	}
+	if (figures) {
+		print_figures()
+		exit 0
 	}
 	if (!figure) {
 		print "| x | heun's y | exact y | error | Heun's error |"
@@ -126,6 +161,8 @@ BEGIN {
 }
 
 END {
+	if (figures)
+		exit 0
 	if (n != 10) {
 		printf "%d records, expected 10\n", n
 		bad = 1

@@ -428,6 +428,17 @@ manual.examples)
 		i=$((i + 1))
 	done
 	;;
+readme.figures)
+	# Each figure the README states about the error, wherever its sentence
+	# puts it, is the one accuracy.awk derives from the solution and the
+	# method.
+	awk -v figures=1 -f "$here/accuracy.awk" </dev/null >"$tmp/figures" || fail "accuracy.awk failed"
+	[ -s "$tmp/figures" ] || fail "accuracy.awk gave no figures"
+	while read -r value what; do
+		grep -qwF -- "$value" "$here/../README.md" ||
+			fail "the README does not state $what, $value"
+	done <"$tmp/figures"
+	;;
 readme.figure)
 	# The figure's comment holds what was drawn: the records, their errors,
 	# the solution and the band. Under any gnuplot, a figure drawn from
@@ -444,11 +455,12 @@ fixture.derived)
 	python3 "$here/derive.py" >"$tmp/got" 2>"$tmp/err" || fail "derive.py failed: $(cat "$tmp/err")"
 	cp "$expected" "$tmp/want"
 	shown tests/expected.txt tests/derive.py
-	# The README states the margin derive.py finds.
+	# The contributor's guide states the margin derive.py finds, in words
+	# of its own: the figure is what must be there.
 	margin=$(sed -n 's/^every value lies at least \([^ ]*\) from a rounding boundary$/\1/p' "$tmp/err")
 	[ -n "$margin" ] || fail "derive.py reported no margin: $(cat "$tmp/err")"
-	tr '\n' ' ' <"$here/../README.md" | grep -q "at least $margin from a rounding boundary" ||
-		fail "the README does not say that every value lies at least $margin from a rounding boundary"
+	grep -qwF -- "$margin" "$here/../CONTRIBUTING.md" ||
+		fail "CONTRIBUTING.md does not state the margin to a rounding boundary, $margin"
 	;;
 
 # The manual page renders without a single warning from the formatter.
