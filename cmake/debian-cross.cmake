@@ -14,18 +14,13 @@ endif()
 # The compiler checks read this file again, in projects of their own.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLE)
 
+# The processor as uname -m names it, and qemu-user's program for it.
 string(REGEX MATCH "^[^-]+" cross_cpu "${CROSS_TRIPLE}")
-# The processor as uname -m names it, and qemu-user's name for it.
-if(cross_cpu MATCHES "^i[3-6]86$")
-  set(cross_qemu i386)
-elseif(cross_cpu STREQUAL "arm")
-  set(cross_qemu arm)
-elseif(cross_cpu STREQUAL "powerpc64le")
+if(cross_cpu STREQUAL "powerpc64le")
   set(cross_cpu ppc64le)
-  set(cross_qemu ppc64le)
-else()
-  set(cross_qemu ${cross_cpu})
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/qemu.cmake)
+qemu_user(cross_qemu ${cross_cpu})
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${cross_cpu})
@@ -34,5 +29,5 @@ set(CMAKE_FIND_ROOT_PATH /usr/${CROSS_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${cross_qemu} -L /usr/${CROSS_TRIPLE}
+set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} -L /usr/${CROSS_TRIPLE}
   CACHE STRING "What runs a program built for ${cross_cpu} here")
