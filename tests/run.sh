@@ -113,6 +113,17 @@ write_error() {
 	cmp -s "$tmp/want" "$tmp/err" || fail "stderr was: $(cat "$tmp/err")"
 }
 
+# killed_by SIGNAL: the run was ended by SIGNAL (PIPE, XFSZ), silently.
+# Shells number a death by signal differently (128 + n, 256 + n), and not
+# every kill -l names a status, so the signal's number is taken from the
+# status and checked by its name.
+killed_by() {
+	signal=$((status > 256 ? status - 256 : status - 128))
+	[ "$signal" -gt 0 ] && [ "$(kill -l "$signal" 2>/dev/null)" = "$1" ] ||
+		fail "exit status $status, expected an end by SIG$1"
+	[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
+}
+
 # single_write: the trace shows one write to stdout, of the whole table.
 single_write() {
 	grep -E "${is_write}1, " "$tmp/trace" >"$tmp/writes"
@@ -277,13 +288,7 @@ write_error.broken_pipe | write_error.sigpipe)
 		env --default-signal=PIPE "$heun" >&4 2>"$tmp/err"
 		status=$?
 		exec 4>&-
-		# Shells number a death by signal differently (128 + 13, 256 + 13),
-		# and not every kill -l names a status, so the signal's number is
-		# taken from the status and checked by its name.
-		signal=$((status > 256 ? status - 256 : status - 128))
-		[ "$signal" -gt 0 ] && [ "$(kill -l "$signal" 2>/dev/null)" = PIPE ] ||
-			fail "exit status $status, expected an end by SIGPIPE"
-		[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
+		killed_by PIPE
 	fi
 	;;
 
@@ -308,10 +313,7 @@ write_error.file_size | write_error.sigxfsz)
 	if [ "$name" = write_error.file_size ]; then
 		write_error EFBIG
 	else
-		signal=$((status > 256 ? status - 256 : status - 128))
-		[ "$signal" -gt 0 ] && [ "$(kill -l "$signal" 2>/dev/null)" = XFSZ ] ||
-			fail "exit status $status, expected an end by SIGXFSZ"
-		[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
+		killed_by XFSZ
 	fi
 	;;
 
