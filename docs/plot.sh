@@ -6,11 +6,11 @@
 # The points are what the given heun prints now. The curve, each point's
 # error, Heun's error and the band come from tests/accuracy.awk, which holds
 # the closed form, the method's error and the band it holds each record to:
-# what it prints with -v figure=1 is what is drawn. The output holds no date or path, so the same program and
-# gnuplot give the same bytes. A comment at its top names the gnuplot and
-# holds what was drawn, so that the figure can be checked against the program
-# and the tests under any gnuplot. The old figure is replaced only once the
-# new one is complete.
+# what it prints with -v figure=1 is what is drawn. The output holds no date
+# or path, so the same program and gnuplot give the same bytes. A comment at
+# its top names the gnuplot and holds what was drawn, so that the figure can
+# be checked against the program and the tests under any gnuplot. The old
+# figure is replaced only once the new one is complete.
 set -eu
 [ $# -eq 2 ] || {
 	echo "usage: sh docs/plot.sh PATH-TO-HEUN OUTPUT.svg" >&2

@@ -50,15 +50,21 @@
 # method moves the table by far more: (1 - 0.02 x) for (1 - 0.2 x) by 1.3e-4
 # at x = 1, an Euler step by 8e-4 on the first step already.
 
+# The solution's exponential part, C e^(L x), and the whole solution.
+function growth(x)
+{
+	return 1.04079 * exp(0.4 * (x - 0.1))
+}
+
 function exact(x)
 {
-	return 1.04079 * exp(0.4 * (x - 0.1)) + 0.001 * x * x
+	return growth(x) + 0.001 * x * x
 }
 
 # How far a step from the exact value at x falls short of the solution.
 function shortfall(x)
 {
-	return 1.04079 * exp(0.4 * (x - 0.1)) * tail + h ^ 3 * 0.0008 / 4
+	return growth(x) * tail + h ^ 3 * 0.0008 / 4
 }
 
 # A figure as the README writes it, 1.41e-4 for 1.41e-04.
@@ -74,14 +80,12 @@ function fig(v, s)
 # what it is. Euler's error follows as Heun's does: its step from the exact
 # value multiplies the exponential part by 1 + L h, and gives the polynomial
 # p + h p', short of the solution by h^2/2 p'' = 1e-5.
-function print_figures(i, sum, eu, x)
+function print_figures(i, sum, eu)
 {
-	for (i = 0; i < 9; i++)
-		sum += shortfall(xs[i])
-	eu = 0
+	sum = eu = 0
 	for (i = 0; i < 9; i++) {
-		x = xs[i]
-		eu = (1 + lh) * eu - (1.04079 * exp(0.4 * (x - 0.1)) * (lh * lh / 2 + tail) + h * h * 0.001)
+		sum += shortfall(xs[i])
+		eu = (1 + lh) * eu - (growth(xs[i]) * (lh * lh / 2 + tail) + h * h * 0.001)
 	}
 	print fig(shortfall(xs[0])), "the shortfall of the first step"
 	print fig(shortfall(xs[8])), "the shortfall of the last step"
