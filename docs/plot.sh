@@ -6,7 +6,7 @@
 # The points are what the given heun prints now. The curve, each point's
 # error, Heun's error and the band come from tests/accuracy.awk, which holds
 # the closed form, the method's error and the band it holds each record to:
-# what it prints with -v figure=1 is what is drawn. The output holds no date
+# what it prints with -v plot=1 is what is drawn. The output holds no date
 # or path, so the same program and gnuplot give the same bytes. A comment at
 # its top names the gnuplot and holds what was drawn, so that the figure can
 # be checked against the program and the tests under any gnuplot. The old
@@ -27,7 +27,7 @@ table=$("$heun") || {
 	exit 1
 }
 # awk reads and prints numbers in its locale; the figure's are in C.
-data=$(printf '%s\n' "$table" | LC_ALL=C awk -v figure=1 -f "$accuracy") || {
+data=$(printf '%s\n' "$table" | LC_ALL=C awk -v plot=1 -f "$accuracy") || {
 	echo "plot.sh: the table of $heun fails tests/accuracy.awk:" >&2
 	printf '%s\n' "$data" | grep -E '^record|records' >&2
 	exit 1

@@ -6,11 +6,12 @@
 #	./build/heun | LC_ALL=C awk -f tests/accuracy.awk
 #
 # awk reads and prints numbers in its locale, so it is run in C. With
-# -v figure=1 it prints instead what docs/plot.sh draws: for each record x,
+# -v plot=1 it prints instead what docs/plot.sh draws: for each record x,
 # y, its error, Heun's error and the band it is held to, then two empty
-# lines, then the solution sampled across the interval. With -v figures=1 it
-# reads nothing and prints the figures the README states about the error.
-# This file is the one place that holds them.
+# lines, then the solution sampled across the interval. With -v readme=1 it
+# reads nothing and prints the figures the README states about the error,
+# each in the words the README puts around it. This file is the one place
+# that derives them.
 #
 # The solution. y' = 0.4 y + g(x), g(x) = 0.002 x - 0.0004 x^2, is linear;
 # trying y = a x^2 + b x + c in it gives 2a x + b = 0.4 (a x^2 + b x + c)
@@ -76,8 +77,10 @@ function fig(v, s)
 	return s
 }
 
-# The figures the README states about the error, one a line: the figure, then
-# what it is. Euler's error follows as Heun's does: its step from the exact
+# The figures the README states about the error, one a line, each in the
+# words around it there: the shortfalls of the first and the last step, their
+# sum, the size of Heun's error at x = 1, that of Euler's, and their ratio,
+# rounded. Euler's error follows as Heun's does: its step from the exact
 # value multiplies the exponential part by 1 + L h, and gives the polynomial
 # p + h p', short of the solution by h^2/2 p'' = 1e-5.
 function print_figures(i, sum, eu)
@@ -87,12 +90,10 @@ function print_figures(i, sum, eu)
 		sum += shortfall(xs[i])
 		eu = (1 + lh) * eu - (growth(xs[i]) * (lh * lh / 2 + tail) + h * h * 0.001)
 	}
-	print fig(shortfall(xs[0])), "the shortfall of the first step"
-	print fig(shortfall(xs[8])), "the shortfall of the last step"
-	print fig(sum), "the nine shortfalls summed"
-	print fig(-e[9]), "the size of Heun's error at x = 1"
-	print fig(-eu), "the size of Euler's error at x = 1"
-	printf "%d %s\n", eu / e[9] + 0.5, "Euler's error over Heun's, rounded"
+	print "falls short of it by " fig(shortfall(xs[0])) " to " fig(shortfall(xs[8])) ","
+	print "The nine shortfalls sum to " fig(sum) " and"
+	print "give the " fig(-e[9]) " at x = 1"
+	printf "would be off by %s there, about %d times as much.\n", fig(-eu), eu / e[9] + 0.5
 }
 
 BEGIN {
@@ -120,11 +121,11 @@ BEGIN {
 		ys[i] = exact(xs[i])
 		e[i] = i == 0 ? 0 : R * e[i - 1] - shortfall(xs[i - 1])
 	}
-	if (figures) {
+	if (readme) {
 		print_figures()
 		exit 0
 	}
-	if (!figure) {
+	if (!plot) {
 		print "| x | heun's y | exact y | error | Heun's error |"
 		print "|---|---|---|---|---|"
 	}
@@ -151,7 +152,7 @@ BEGIN {
 	# y has six decimals, so what the error shows below 1e-9 is only the
 	# rounding of exp; dropping it keeps the exact first record at 0.
 	err = sprintf("%.9f", y - ys[n]) + 0
-	if (figure)
+	if (plot)
 		printf "%.6f %.6f %.9f %.9f %.9f %.9f\n", xs[n], y, err, e[n], e[n] - tol, e[n] + tol
 	else
 		printf "| %.6f | %.6f | %.6f | %.2e | %.2e |\n", xs[n], y, ys[n], err, e[n]
@@ -165,13 +166,13 @@ BEGIN {
 }
 
 END {
-	if (figures)
+	if (readme)
 		exit 0
 	if (n != 10) {
 		printf "%d records, expected 10\n", n
 		bad = 1
 	}
-	if (figure) {
+	if (plot) {
 		printf "\n\n"
 		for (k = 0; k <= 45; k++) {
 			x = 0.1 + k * 0.02

@@ -3,13 +3,17 @@
 #
 #	sh tests/run.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]
 #
-# STRERROR is tests/strerror.cpp built as heun is: it gives the words of
-# heun's own C library for an errno. With an EMULATOR (a cross build's), both
-# programs run through it. Exit status 0 passes, 1 fails, 77 skips a case the
-# machine cannot run; with HEUN_TESTS_STRICT set to a non-empty value, as CI
-# sets it, a case that cannot run fails. expected.txt holds the table heun
-# must print, byte for byte; derive.py produced it in exact rational
-# arithmetic, not from heun's own output.
+# The cases are the arms of the case statement at the end; CMake reads their
+# names from there and registers each, so a case written here runs. STRERROR
+# is tests/strerror.cpp built as heun is: it gives the words of heun's own C
+# library for an errno. With an EMULATOR (a cross build's), both programs run
+# through it. Exit status 0 passes, 1 fails, 77 skips a case the machine
+# cannot run; with HEUN_TESTS_STRICT set to a non-empty value, as CI sets it,
+# a case that cannot run fails. HEUN_TEST_SHELL names the shell, with its
+# options, that runs this script (sh if unset), for the cases that start a
+# shell of their own. expected.txt holds the table heun must print, byte for
+# byte; derive.py produced it in exact rational arithmetic, not from heun's
+# own output.
 
 if [ $# -lt 3 ]; then
 	echo "usage: sh tests/run.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]" >&2
@@ -23,34 +27,45 @@ case $heun in /*) ;; *) heun=$(pwd)/$heun ;; esac
 case $strerror in /*) ;; *) strerror=$(pwd)/$strerror ;; esac
 # awk and the rest read and print numbers in the caller's locale; the cases
 # compare bytes, so they speak C. invocation.comma_locale gives heun another
-# locale, and what the README and heun(1) show runs in the caller's, as_user.
+# locale, and what the README and heun(1) show runs in the caller's, through
+# in_user_locale.
 user_lc_all=${LC_ALL-} user_lc_all_set=${LC_ALL+set}
 LC_ALL=C
 export LC_ALL
 # CDPATH would make cd print the directory it found, into $here.
 here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd) || exit 1
 expected=$here/expected.txt
+test_shell=${HEUN_TEST_SHELL:-sh}
 tmp=$(mktemp -d) || exit 1
-trap 'rm -rf "$tmp"' EXIT
+bin=
+trap 'rm -rf "$tmp" ${bin:+"$bin"}' EXIT
+
+# quote WORD: WORD quoted for the shell.
+quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 
 # Through an emulator, each program is a script of that name that runs it
 # there, so that every case, PATH included, runs it as it runs a native one.
+# The scripts are made beside heun, in the build tree: a temporary directory
+# may be mounted noexec, as hardened systems mount /tmp.
 if [ $# -gt 0 ]; then
-	quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 	emulator=
 	for a; do
 		emulator="$emulator $(quote "$a")"
 	done
 	wrap() {
-		printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$2")" >"$tmp/bin/$1" &&
-			chmod +x "$tmp/bin/$1"
+		printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$2")" >"$bin/$1" &&
+			chmod +x "$bin/$1"
 	}
-	mkdir "$tmp/bin" && wrap heun "$heun" && wrap strerror "$strerror" || exit 1
-	heun=$tmp/bin/heun strerror=$tmp/bin/strerror
+	bin=$(mktemp -d "$(dirname -- "$heun")/run.XXXXXX") || exit 1
+	wrap heun "$heun" && wrap strerror "$strerror" || exit 1
+	heun=$bin/heun strerror=$bin/strerror
 fi
 
+# given, when set, says what the case gave heun, for the message of a
+# failure.
+given=
 fail() {
-	printf 'FAIL %s: %s\n' "$name" "$*"
+	printf 'FAIL %s: %s%s\n' "$name" "${given:+$given: }" "$*"
 	exit 1
 }
 
@@ -62,8 +77,8 @@ skip() {
 	exit 77
 }
 
-# as_user CMD...: run CMD in the caller's own locale.
-as_user() (
+# in_user_locale CMD...: run CMD in the caller's own locale.
+in_user_locale() (
 	if [ -n "$user_lc_all_set" ]; then
 		LC_ALL=$user_lc_all
 	else
@@ -76,6 +91,20 @@ as_user() (
 run() {
 	"$@" >"$tmp/out" 2>"$tmp/err"
 	status=$?
+}
+
+# awk_finds WHAT ARG...: run awk ARG..., a program that prints what it finds
+# wrong and exits 1, and fail with WHAT and its findings. What awk itself
+# writes to standard error (a program it cannot run) is awk's failure, and
+# is reported as such, not as heun's.
+awk_finds() {
+	what=$1
+	shift
+	awk "$@" >"$tmp/found" 2>"$tmp/awk.err"
+	awk_status=$?
+	[ ! -s "$tmp/awk.err" ] || fail "awk failed (status $awk_status): $(cat "$tmp/awk.err")"
+	[ "$awk_status" -eq 0 ] || fail "$what:
+$(cat "$tmp/found")"
 }
 
 # A C library writes standard output with any of these: glibc with write(2),
@@ -96,17 +125,37 @@ need_strace() {
 	export ASAN_OPTIONS
 }
 
-# The table, and nothing else, exactly as derived.
-same_table() {
+# on_terminal CODE: run the shell code CODE with a terminal for its standard
+# input, output and error, through script(1). script hands its command to
+# $SHELL, whatever shell the caller logs in with, so it is given sh, which
+# only starts this suite's own shell on CODE. CODE sees HEUN, T (the scratch
+# directory), W (the write calls), and CALL and NTH as the case sets them.
+on_terminal() {
+	command -v script >/dev/null 2>&1 || skip "script not found"
+	sh=$(command -v sh) || skip "sh not found"
+	printf '[ -t 1 ] && echo tty >"$T/tty"\n%s\n' "$1" >"$tmp/tty.sh"
+	rm -f "$tmp/tty"
+	SHELL=$sh HEUN=$heun T=$tmp W=$writes CALL=${call-} NTH=${nth-} \
+		script -qec "$test_shell $(quote "$tmp/tty.sh")" /dev/null </dev/null >/dev/null 2>&1
+	[ -s "$tmp/tty" ] || skip "script gave no terminal"
+}
+
+# exited_clean: the run ended with status 0 and wrote nothing to stderr.
+exited_clean() {
 	[ "$status" -eq 0 ] || fail "exit status $status, expected 0; stderr: $(cat "$tmp/err")"
 	[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
+}
+
+# The table, and nothing else, exactly as derived.
+same_table() {
+	exited_clean
 	cmp -s "$expected" "$tmp/out" || fail "table differs:
 $(diff "$expected" "$tmp/out")"
 }
 
-# write_error ERRNO: the run lost the table and said so in one line, in the
-# words heun's C library has for ERRNO.
-write_error() {
+# reports_error ERRNO: the run lost the table and said so in one line, in
+# the words heun's C library has for ERRNO.
+reports_error() {
 	[ "$status" -eq 1 ] || fail "exit status $status, expected 1"
 	reason=$("$strerror" "$1") || fail "strerror $1 failed"
 	printf 'heun: write error: %s\n' "$reason" >"$tmp/want"
@@ -124,12 +173,23 @@ killed_by() {
 	[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
 }
 
-# single_write: the trace shows one write to stdout, of the whole table.
+# single_write: the trace, taken with -xx, shows one write to stdout, of the
+# whole table: its bytes, and all of them written.
 single_write() {
 	grep -E "${is_write}1, " "$tmp/trace" >"$tmp/writes"
 	[ "$(wc -l <"$tmp/writes")" -eq 1 ] || fail "writes to stdout:
 $(cat "$tmp/writes")"
-	same_table
+	size=$(wc -c <"$expected")
+	awk '{
+		for (s = $0; match(s, /"[^"]*"/); s = substr(s, RSTART + RLENGTH))
+			out = out substr(s, RSTART + 1, RLENGTH - 2)
+		gsub(/\\x/, "", out)
+		print out
+	}' "$tmp/writes" >"$tmp/got"
+	od -An -tx1 -v "$expected" | tr -d ' \n' >"$tmp/want"
+	echo >>"$tmp/want"
+	cmp -s "$tmp/want" "$tmp/got" || fail "the write to stdout is not the table: $(cat "$tmp/writes")"
+	grep -q " = $size\$" "$tmp/writes" || fail "the write to stdout did not take the whole table: $(cat "$tmp/writes")"
 }
 
 # shown WHERE FROM: the lines WHERE shows, in want, are those FROM gives now,
@@ -153,7 +213,7 @@ format)
 	[ "$(head -c 1 "$tmp/out" | od -An -tx1)" = " 0a" ] || fail "does not start with a newline"
 	[ "$(tail -c 1 "$tmp/out" | od -An -tx1)" = " 0a" ] && fail "ends with a newline"
 	d6='[0-9][0-9][0-9][0-9][0-9][0-9]'
-	awk -v rec="^ y[(][0-9][.]$d6[)] = [0-9][.]$d6\$" '
+	awk_finds layout -v rec="^ y[(][0-9][.]$d6[)] = [0-9][.]$d6\$" '
 		NR == 1 { if ($0 != "") bad = bad "\nfirst line not empty"; next }
 		$0 !~ rec { bad = bad "\nnot a record: " $0; next }
 		{
@@ -167,11 +227,11 @@ format)
 		END {
 			if (NR != 11) bad = bad "\n" NR - 1 " records, expected 10"
 			if (bad != "") { print substr(bad, 2); exit 1 }
-		}' "$tmp/out" || fail "layout"
+		}' "$tmp/out"
 	;;
 accuracy)
 	run "$heun"
-	awk -f "$here/accuracy.awk" "$tmp/out" || fail "records stray from the exact solution"
+	awk_finds "records stray from the exact solution" -f "$here/accuracy.awk" "$tmp/out"
 	;;
 
 # Nothing the program is given changes what it prints.
@@ -183,10 +243,20 @@ invocation.odd_args)
 	run "$heun" "" "$(head -c 100000 /dev/zero | tr '\0' x)" --help -v -- -
 	same_table
 	;;
-invocation.help | invocation.version)
-	# Alone, where a program with options would answer them.
-	run "$heun" "--${name#invocation.}"
-	same_table
+invocation.help | invocation.version | invocation.short_options | invocation.numbers)
+	# Each alone, where a program with options would answer it, or one
+	# that took a number for its step or its end would print another table.
+	case $name in
+	*.help) args=--help ;;
+	*.version) args=--version ;;
+	*.short_options) args='-h -V -v' ;;
+	*.numbers) args='0.05 1 -1 1e-3' ;;
+	esac
+	for a in $args; do
+		given="heun $a"
+		run "$heun" "$a"
+		same_table
+	done
 	;;
 invocation.stdin_empty)
 	run "$heun" </dev/null
@@ -238,27 +308,39 @@ write_error.dev_full)
 	[ -w /dev/full ] || skip "no /dev/full"
 	"$heun" >/dev/full 2>"$tmp/err"
 	status=$?
-	write_error ENOSPC
+	reports_error ENOSPC
 	;;
 write_error.closed_stdout)
 	"$heun" >&- 2>"$tmp/err"
 	status=$?
-	write_error EBADF
+	reports_error EBADF
 	;;
 write_error.terminal)
-	# A terminal's first write fails. Standard output must be closed before
-	# the message, and the message be the last thing heun writes: a stream
-	# left open would be flushed by exit, after it.
-	command -v script >/dev/null 2>&1 || skip "script not found"
+	# The write of the table to a terminal fails. Standard output must be
+	# closed before the message, and the message be the last thing heun
+	# writes: a stream left open would be flushed by exit, after it. Only
+	# that write is failed, whichever call of the family makes it, so that
+	# a message sent by another call goes through: a clean run shows which
+	# call it is, and how many calls of that kind come before it.
 	need_strace
-	HEUN=$heun T=$tmp W=$writes script -qec '[ -t 1 ] && echo tty >"$T/tty"
-		strace -o "$T/trace" -e trace="$W",close -e inject="$W":error=EIO:when=1 \
+	on_terminal 'strace -o "$T/clean" -e trace="$W" "$HEUN" 2>/dev/null'
+	awk -v w="$is_write" '$0 ~ w {
+		call = substr($0, 1, index($0, "(") - 1)
+		n[call]++
+		if ($0 ~ w "1, ") { print call, n[call]; exit }
+	}' "$tmp/clean" >"$tmp/call" || fail "awk could not read the trace"
+	read -r call nth <"$tmp/call" || fail "a clean run wrote nothing to the terminal:
+$(cat "$tmp/clean")"
+	on_terminal 'strace -o "$T/trace" -e trace="$W",close -e inject="$CALL":error=EIO:when="$NTH" \
 			"$HEUN" 2>"$T/err"
-		echo $? >"$T/status"' /dev/null </dev/null >/dev/null 2>&1
-	[ -s "$tmp/tty" ] || skip "script gave no terminal"
+		echo $? >"$T/status"'
+	grep -Eq "^$call[(]1, .*[(]INJECTED[)]\$" "$tmp/trace" ||
+		skip "strace did not fail the write to the terminal:
+$(cat "$tmp/trace")"
 	status=$(cat "$tmp/status")
-	write_error EIO
-	awk -v w="$is_write" '
+	reports_error EIO
+	order=$(grep -E "$is_write|^close[(]1[)]" "$tmp/trace")
+	awk_finds "in the order heun wrote and closed: $order" -v w="$is_write" '
 		$0 ~ w { last = $0; if ($0 ~ w "2, ") message = NR }
 		/^close[(]1[)]/ { closed = NR }
 		END {
@@ -267,8 +349,7 @@ write_error.terminal)
 			else if (last !~ w "2, ") print "written after the message: " last
 			else exit 0
 			exit 1
-		}' "$tmp/trace" >"$tmp/order" || fail "$(cat "$tmp/order")
-$(grep -E "$is_write|^close[(]1[)]" "$tmp/trace")"
+		}' "$tmp/trace"
 	;;
 
 # A reader that has gone away: the write end of a FIFO whose only reader,
@@ -281,7 +362,7 @@ write_error.broken_pipe | write_error.sigpipe)
 		(trap '' PIPE && exec "$heun") >&4 2>"$tmp/err"
 		status=$?
 		exec 4>&-
-		write_error EPIPE
+		reports_error EPIPE
 	else
 		# At its default, SIGPIPE ends heun silently, as it does a filter.
 		env --default-signal=PIPE true 2>/dev/null || skip "env cannot reset SIGPIPE"
@@ -294,68 +375,99 @@ write_error.broken_pipe | write_error.sigpipe)
 
 # A file-size limit (ulimit -f) reached: SIGXFSZ ends heun silently, as it
 # ends any program, and with SIGXFSZ ignored the write fails with EFBIG. The
-# limit holds for every file, so heun's standard error is a pipe, on fd 3,
-# given to heun alone: a shell may report the signal on its own standard
-# error, here /dev/null. sh sets the limit, since not every shell has ulimit.
-write_error.file_size | write_error.sigxfsz)
-	if [ "$name" = write_error.file_size ]; then
-		how="trap '' XFSZ && exec \"\$@\" 2>&3 3>&-"
-	else
+# limit is met at once, or, in the _partial cases, after part of the table
+# has gone through: a write that took only part is not a success. The limit
+# holds for every file, so heun's standard error is a pipe, on fd 3, given to
+# heun alone: a shell may report the signal on its own standard error, here
+# /dev/null.
+write_error.file_size | write_error.sigxfsz | write_error.file_size_partial | write_error.sigxfsz_partial)
+	# Not every shell has ulimit: this suite's own sets the limit, or sh.
+	limiter=
+	for s in "$test_shell" sh; do
+		if $s -c 'ulimit -f 0' >/dev/null 2>&1; then
+			limiter=$s
+			break
+		fi
+	done
+	[ -n "$limiter" ] || skip "neither $test_shell nor sh has ulimit"
+	case $name in
+	*file_size*) how="trap '' XFSZ && exec \"\$@\" 2>&3 3>&-" ;;
+	*)
 		env --default-signal=XFSZ true 2>/dev/null || skip "env cannot reset SIGXFSZ"
 		how='exec env --default-signal=XFSZ "$@" 2>&3 3>&-'
-	fi
+		;;
+	esac
+	: >"$tmp/out"
+	blocks=0 unit=0
+	case $name in
+	*_partial)
+		# The limit's unit, 512 or 1024 bytes as the shell counts, is what
+		# a file takes under a limit of one. The output file holds all of
+		# it but 100 bytes, and heun appends, so 100 bytes of the table get
+		# through and the rest meets the limit.
+		$limiter -c "ulimit -f 1 && trap '' XFSZ && exec head -c 4096 /dev/zero" \
+			>"$tmp/unit" 2>/dev/null
+		unit=$(wc -c <"$tmp/unit")
+		[ "$unit" -gt 100 ] || fail "a limit of one unit let $unit bytes through"
+		head -c "$((unit - 100))" "$tmp/unit" >"$tmp/out"
+		blocks=1
+		;;
+	esac
 	{
-		sh -c "ulimit -f 0 && $how" sh "$heun" >"$tmp/out"
+		$limiter -c "ulimit -f $blocks && $how" sh "$heun" >>"$tmp/out"
 		echo $? >"$tmp/status"
 	} 3>&1 2>/dev/null | cat >"$tmp/err"
 	status=$(cat "$tmp/status")
-	[ ! -s "$tmp/out" ] || fail "wrote $(wc -c <"$tmp/out") bytes past the limit"
-	if [ "$name" = write_error.file_size ]; then
-		write_error EFBIG
-	else
-		killed_by XFSZ
-	fi
+	size=$(wc -c <"$tmp/out")
+	[ "$size" -le "$unit" ] || fail "wrote $((size - unit)) bytes past the limit"
+	case $name in
+	*file_size*) reports_error EFBIG ;;
+	*) killed_by XFSZ ;;
+	esac
 	;;
 
 # A socket whose peer has gone behaves as a pipe whose reader has: at its
 # default SIGPIPE ends heun silently; ignored, heun reports EPIPE.
 write_error.socket)
 	command -v python3 >/dev/null 2>&1 || skip "python3 not found"
-	python3 - "$heun" "$tmp" <<'PY' || fail "python3 could not run heun on a socket"
-import signal, socket, subprocess, sys
-heun, tmp = sys.argv[1], sys.argv[2]
-ours, theirs = socket.socketpair()
-theirs.close()
-# Python ignores SIGPIPE for itself; restore_signals gives heun the default.
-runs = {"default": [heun], "ignored": ["sh", "-c", "trap '' PIPE && exec \"$0\"", heun]}
-for what, cmd in runs.items():
-    with open(f"{tmp}/err.{what}", "wb") as err:
-        status = subprocess.run(cmd, stdout=ours, stderr=err, restore_signals=True).returncode
-    with open(f"{tmp}/status.{what}", "w") as f:
-        print(signal.Signals(-status).name if status < 0 else status, file=f)
-PY
+	python3 "$here/closed_socket.py" "$heun" "$tmp" 2>"$tmp/py.err" ||
+		fail "python3 could not run heun on a socket: $(cat "$tmp/py.err")"
 	status=$(cat "$tmp/status.default")
 	[ "$status" = SIGPIPE ] ||
 		fail "SIGPIPE at its default: ended by $status, expected an end by SIGPIPE"
 	[ ! -s "$tmp/err.default" ] || fail "SIGPIPE at its default: wrote to stderr: $(cat "$tmp/err.default")"
 	status=$(cat "$tmp/status.ignored")
 	mv "$tmp/err.ignored" "$tmp/err"
-	write_error EPIPE
+	reports_error EPIPE
 	;;
 
-# The table leaves in one write, so a reader never sees part of it.
-single_write.file | single_write.pipe)
+# The table leaves in one write, so a reader never sees part of it; on a
+# terminal too, where a C library's default buffering writes line by line.
+single_write.file | single_write.pipe | single_write.terminal)
 	need_strace
-	if [ "$name" = single_write.file ]; then
-		run strace -o "$tmp/trace" -e trace=$writes "$heun"
-	else
+	case $name in
+	*.file)
+		run strace -o "$tmp/trace" -xx -s 65536 -e trace=$writes "$heun"
+		single_write
+		same_table
+		;;
+	*.pipe)
 		{
-			strace -o "$tmp/trace" -e trace=$writes "$heun" 2>"$tmp/err"
+			strace -o "$tmp/trace" -xx -s 65536 -e trace=$writes "$heun" 2>"$tmp/err"
 			echo $? >"$tmp/status"
 		} | cat >"$tmp/out"
 		status=$(cat "$tmp/status")
-	fi
-	single_write
+		single_write
+		same_table
+		;;
+	*.terminal)
+		on_terminal 'strace -o "$T/trace" -xx -s 65536 -e trace="$W" "$HEUN" 2>"$T/err"
+			echo $? >"$T/status"'
+		status=$(cat "$tmp/status")
+		single_write
+		exited_clean
+		;;
+	esac
 	;;
 write_error.close)
 	# Some file systems report a lost write only when the file is closed.
@@ -374,7 +486,7 @@ write_error.close)
 	grep -q '^close(1) .*(INJECTED)$' "$tmp/trace" ||
 		skip "strace did not fail the close of standard output:
 $(cat "$tmp/trace")"
-	write_error EIO
+	reports_error EIO
 	;;
 
 # What the README and the manual page show is what heun does now.
@@ -382,26 +494,31 @@ readme.table)
 	# The README's first code block is the output itself.
 	run "$heun"
 	printf '\n' | cat "$tmp/out" - >"$tmp/got"
-	awk '/^```/ { if (inside) exit; inside = 1; next } inside' "$here/../README.md" >"$tmp/want"
+	awk '/^```/ { if (inside) exit; inside = 1; next } inside' "$here/../README.md" >"$tmp/want" ||
+		fail "awk could not read README.md"
 	shown "the README's output" heun
 	;;
 readme.accuracy)
 	# The README's own command, typed in the caller's locale, in a tree
 	# where ./build/heun is this heun.
-	cmd=$(awk '/^```sh$/ { on = 1; next } /^```$/ { on = 0 } on && /tests[/]accuracy[.]awk/' \
-		"$here/../README.md")
+	awk '/^```sh$/ { on = 1; next } /^```$/ { on = 0 } on && index($0, "tests/accuracy.awk")' \
+		"$here/../README.md" >"$tmp/cmd" 2>"$tmp/awk.err" ||
+		fail "awk could not read README.md: $(cat "$tmp/awk.err")"
+	cmd=$(cat "$tmp/cmd")
 	[ -n "$cmd" ] || fail "the README shows no command that runs tests/accuracy.awk"
 	mkdir -p "$tmp/tree/build" && ln -s "$heun" "$tmp/tree/build/heun" &&
 		ln -s "$here" "$tmp/tree/tests" || fail "cannot lay out a tree for the command"
-	(cd "$tmp/tree" && as_user sh -c "$cmd") >"$tmp/got" 2>"$tmp/err" ||
+	(cd "$tmp/tree" && in_user_locale sh -c "$cmd") >"$tmp/got" 2>"$tmp/err" ||
 		fail "the README's command failed: $cmd: $(cat "$tmp/err")"
 	awk '/^[|] x [|]/ { inside = 1 } inside && !/^[|]/ { exit } inside' \
-		"$here/../README.md" >"$tmp/want"
+		"$here/../README.md" >"$tmp/want" || fail "awk could not read README.md"
 	shown "the README's accuracy table" "$cmd"
 	;;
 manual.examples)
 	# Each "$ command" line of EXAMPLES, run with this heun first on PATH,
-	# prints the lines that follow it up to the next command or .EE.
+	# prints the lines that follow it up to the next command or .EE. PATH
+	# gets a directory of its own, which holds heun alone: the build
+	# directory's name may hold a colon, which PATH cannot.
 	awk -v dir="$tmp" '
 		function plain(s) {
 			gsub(/\\f[BIRP]/, "", s); gsub(/\\-/, "-", s)
@@ -414,13 +531,14 @@ manual.examples)
 		/^[.]EE/ { ex = 0; next }
 		ex && /^[$] / { cur = ++n; print plain(substr($0, 3)) >(dir "/cmd" n); printf "" >(dir "/want" n); next }
 		ex && cur { print plain($0) >(dir "/want" n) }
-		END { print n + 0 }' "$here/../heun.1" >"$tmp/count"
+		END { print n + 0 }' "$here/../heun.1" >"$tmp/count" || fail "awk could not read heun.1"
 	count=$(cat "$tmp/count")
 	[ "$count" -gt 0 ] || fail "no examples found in heun.1"
-	bin=$(dirname -- "$heun")
+	case $tmp in *:*) skip "the temporary directory $tmp holds a colon, which PATH cannot" ;; esac
+	mkdir "$tmp/path" && ln -s "$heun" "$tmp/path/heun" || fail "cannot make a directory for PATH"
 	i=1
 	while [ "$i" -le "$count" ]; do
-		PATH=$bin:$PATH as_user sh -c "$(cat "$tmp/cmd$i")" >"$tmp/got" 2>"$tmp/err" ||
+		PATH=$tmp/path:$PATH in_user_locale sh -c "$(cat "$tmp/cmd$i")" >"$tmp/got" 2>"$tmp/err" ||
 			fail "example failed: $(cat "$tmp/cmd$i"): $(cat "$tmp/err")"
 		# The page shows whole lines, so a last line left open is closed.
 		[ ! -s "$tmp/got" ] || [ "$(tail -c 1 "$tmp/got" | od -An -tx1)" = " 0a" ] ||
@@ -431,14 +549,18 @@ manual.examples)
 	done
 	;;
 readme.figures)
-	# Each figure the README states about the error, wherever its sentence
-	# puts it, is the one accuracy.awk derives from the solution and the
-	# method.
-	awk -v figures=1 -f "$here/accuracy.awk" </dev/null >"$tmp/figures" || fail "accuracy.awk failed"
+	# Each figure the README's prose states about the error, in the words
+	# around it, is the one accuracy.awk derives from the solution and the
+	# method: found there, in a paragraph, and not in a table, a code block
+	# or an image's text that repeats it.
+	awk -v readme=1 -f "$here/accuracy.awk" </dev/null >"$tmp/figures" 2>"$tmp/awk.err" ||
+		fail "accuracy.awk failed: $(cat "$tmp/awk.err")"
 	[ -s "$tmp/figures" ] || fail "accuracy.awk gave no figures"
-	while read -r value what; do
-		grep -qwF -- "$value" "$here/../README.md" ||
-			fail "the README does not state $what, $value"
+	awk '/^```/ { code = !code; print ""; next }
+		code || /^    / || /^[|]/ || substr($0, 1, 2) == "![" || $0 == "" { print ""; next }
+		{ printf "%s ", $0 }' "$here/../README.md" >"$tmp/prose" || fail "awk could not read README.md"
+	while IFS= read -r words; do
+		grep -qF -- "$words" "$tmp/prose" || fail "the README's prose does not say: $words"
 	done <"$tmp/figures"
 	;;
 readme.figure)
@@ -446,10 +568,11 @@ readme.figure)
 	# the solution and the band. Under any gnuplot, a figure drawn from
 	# another table or another accuracy.awk is stale.
 	run "$heun"
-	awk -v figure=1 -f "$here/accuracy.awk" "$tmp/out" >"$tmp/got" || fail "accuracy.awk failed"
+	awk -v plot=1 -f "$here/accuracy.awk" "$tmp/out" >"$tmp/got" 2>"$tmp/awk.err" ||
+		fail "accuracy.awk failed: $(cat "$tmp/awk.err")"
 	awk 'NR == 2 && /^<!-- drawn by .* from$/ { inside = 1; next } /^-->$/ { exit } inside' \
-		"$here/../docs/heun.svg" >"$tmp/want"
-	shown "what docs/heun.svg was drawn from" "heun | awk -v figure=1 -f tests/accuracy.awk"
+		"$here/../docs/heun.svg" >"$tmp/want" || fail "awk could not read docs/heun.svg"
+	shown "what docs/heun.svg was drawn from" "heun | awk -v plot=1 -f tests/accuracy.awk"
 	;;
 fixture.derived)
 	# expected.txt is what the exact derivation gives, not a copy of heun.
