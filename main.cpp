@@ -42,12 +42,14 @@ int main()
 		std::printf("\n y(%f) = %f", x, y);
 	}
 
-	// A full disk or a closed descriptor shows only when the buffer is
-	// written, at the close, and some file systems (NFS, quotas) report a
-	// lost write only at close(2) itself; a write that failed before has
-	// left the error flag set. Standard output is closed either way, so
-	// that nothing of the table can follow the message, which names the
-	// error that left the table incomplete.
+	// The table leaves at the close, where a full disk or a closed
+	// descriptor shows, and some file systems (NFS, quotas) report a lost
+	// write only at close(2) itself. A write fails sooner only where the
+	// C library refused the buffer above and wrote as it went, or where a
+	// printf failed: the error flag is set then, and errno names that
+	// failure, which the close would overwrite with its own. Standard
+	// output is closed either way, so that nothing of the table can
+	// follow the message.
 	bool failed = std::ferror(stdout) != 0;
 	int err = errno;
 	if (std::fclose(stdout) != 0 && !failed) {

@@ -1,6 +1,6 @@
 # heun built against musl, with the system's g++:
 #
-#	cmake -S . -B build-musl --toolchain cmake/musl.cmake
+#	cmake -S . -B build/musl --toolchain cmake/musl.cmake
 #
 # Debian packages musl's C library (musl-dev) but no C++ toolchain for it.
 # heun needs only the C library, so g++ builds against musl when a specs file
@@ -65,5 +65,6 @@ crtend.o%s ${musl_lib}/crtn.o
 -nostdlib -static
 ]])
 
-set(CMAKE_CXX_FLAGS_INIT "-specs=${musl_specs}")
+# Quoted, since the build tree's path may hold a space.
+set(CMAKE_CXX_FLAGS_INIT "\"-specs=${musl_specs}\"")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
