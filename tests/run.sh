@@ -93,10 +93,18 @@ run() {
 	status=$?
 }
 
+# awk_to FILE ARG...: run awk ARG... into FILE. awk's own failure (a program
+# or a file it cannot read) fails the case as awk's, with what awk said, not
+# as heun's.
+awk_to() {
+	into=$1
+	shift
+	awk "$@" >"$into" 2>"$tmp/awk.err" || fail "awk failed (status $?): $(cat "$tmp/awk.err")"
+}
+
 # awk_finds WHAT ARG...: run awk ARG..., a program that prints what it finds
 # wrong and exits 1, and fail with WHAT and its findings. What awk itself
-# writes to standard error (a program it cannot run) is awk's failure, and
-# is reported as such, not as heun's.
+# writes to standard error is awk's failure, and is reported as such.
 awk_finds() {
 	what=$1
 	shift
@@ -180,12 +188,12 @@ single_write() {
 	[ "$(wc -l <"$tmp/writes")" -eq 1 ] || fail "writes to stdout:
 $(cat "$tmp/writes")"
 	size=$(wc -c <"$expected")
-	awk '{
+	awk_to "$tmp/got" '{
 		for (s = $0; match(s, /"[^"]*"/); s = substr(s, RSTART + RLENGTH))
 			out = out substr(s, RSTART + 1, RLENGTH - 2)
 		gsub(/\\x/, "", out)
 		print out
-	}' "$tmp/writes" >"$tmp/got"
+	}' "$tmp/writes"
 	od -An -tx1 -v "$expected" | tr -d ' \n' >"$tmp/want"
 	echo >>"$tmp/want"
 	cmp -s "$tmp/want" "$tmp/got" || fail "the write to stdout is not the table: $(cat "$tmp/writes")"
@@ -324,11 +332,11 @@ write_error.terminal)
 	# call it is, and how many calls of that kind come before it.
 	need_strace
 	on_terminal 'strace -o "$T/clean" -e trace="$W" "$HEUN" 2>/dev/null'
-	awk -v w="$is_write" '$0 ~ w {
+	awk_to "$tmp/call" -v w="$is_write" '$0 ~ w {
 		call = substr($0, 1, index($0, "(") - 1)
 		n[call]++
 		if ($0 ~ w "1, ") { print call, n[call]; exit }
-	}' "$tmp/clean" >"$tmp/call" || fail "awk could not read the trace"
+	}' "$tmp/clean"
 	read -r call nth <"$tmp/call" || fail "a clean run wrote nothing to the terminal:
 $(cat "$tmp/clean")"
 	on_terminal 'strace -o "$T/trace" -e trace="$W",close -e inject="$CALL":error=EIO:when="$NTH" \
@@ -494,24 +502,22 @@ readme.table)
 	# The README's first code block is the output itself.
 	run "$heun"
 	printf '\n' | cat "$tmp/out" - >"$tmp/got"
-	awk '/^```/ { if (inside) exit; inside = 1; next } inside' "$here/../README.md" >"$tmp/want" ||
-		fail "awk could not read README.md"
+	awk_to "$tmp/want" '/^```/ { if (inside) exit; inside = 1; next } inside' "$here/../README.md"
 	shown "the README's output" heun
 	;;
 readme.accuracy)
 	# The README's own command, typed in the caller's locale, in a tree
 	# where ./build/heun is this heun.
-	awk '/^```sh$/ { on = 1; next } /^```$/ { on = 0 } on && index($0, "tests/accuracy.awk")' \
-		"$here/../README.md" >"$tmp/cmd" 2>"$tmp/awk.err" ||
-		fail "awk could not read README.md: $(cat "$tmp/awk.err")"
+	awk_to "$tmp/cmd" '/^```sh$/ { on = 1; next } /^```$/ { on = 0 } on && index($0, "tests/accuracy.awk")' \
+		"$here/../README.md"
 	cmd=$(cat "$tmp/cmd")
 	[ -n "$cmd" ] || fail "the README shows no command that runs tests/accuracy.awk"
 	mkdir -p "$tmp/tree/build" && ln -s "$heun" "$tmp/tree/build/heun" &&
 		ln -s "$here" "$tmp/tree/tests" || fail "cannot lay out a tree for the command"
 	(cd "$tmp/tree" && in_user_locale sh -c "$cmd") >"$tmp/got" 2>"$tmp/err" ||
 		fail "the README's command failed: $cmd: $(cat "$tmp/err")"
-	awk '/^[|] x [|]/ { inside = 1 } inside && !/^[|]/ { exit } inside' \
-		"$here/../README.md" >"$tmp/want" || fail "awk could not read README.md"
+	awk_to "$tmp/want" '/^[|] x [|]/ { inside = 1 } inside && !/^[|]/ { exit } inside' \
+		"$here/../README.md"
 	shown "the README's accuracy table" "$cmd"
 	;;
 manual.examples)
@@ -519,7 +525,7 @@ manual.examples)
 	# prints the lines that follow it up to the next command or .EE. PATH
 	# gets a directory of its own, which holds heun alone: the build
 	# directory's name may hold a colon, which PATH cannot.
-	awk -v dir="$tmp" '
+	awk_to "$tmp/count" -v dir="$tmp" '
 		function plain(s) {
 			gsub(/\\f[BIRP]/, "", s); gsub(/\\-/, "-", s)
 			gsub(/\\[(]aq/, "\047", s); gsub(/\\[(]dq/, "\"", s); gsub(/\\e/, "\\", s)
@@ -531,7 +537,7 @@ manual.examples)
 		/^[.]EE/ { ex = 0; next }
 		ex && /^[$] / { cur = ++n; print plain(substr($0, 3)) >(dir "/cmd" n); printf "" >(dir "/want" n); next }
 		ex && cur { print plain($0) >(dir "/want" n) }
-		END { print n + 0 }' "$here/../heun.1" >"$tmp/count" || fail "awk could not read heun.1"
+		END { print n + 0 }' "$here/../heun.1"
 	count=$(cat "$tmp/count")
 	[ "$count" -gt 0 ] || fail "no examples found in heun.1"
 	case $tmp in *:*) skip "the temporary directory $tmp holds a colon, which PATH cannot" ;; esac
@@ -553,12 +559,11 @@ readme.figures)
 	# around it, is the one accuracy.awk derives from the solution and the
 	# method: found there, in a paragraph, and not in a table, a code block
 	# or an image's text that repeats it.
-	awk -v readme=1 -f "$here/accuracy.awk" </dev/null >"$tmp/figures" 2>"$tmp/awk.err" ||
-		fail "accuracy.awk failed: $(cat "$tmp/awk.err")"
+	awk_to "$tmp/figures" -v readme=1 -f "$here/accuracy.awk" </dev/null
 	[ -s "$tmp/figures" ] || fail "accuracy.awk gave no figures"
-	awk '/^```/ { code = !code; print ""; next }
+	awk_to "$tmp/prose" '/^```/ { code = !code; print ""; next }
 		code || /^    / || /^[|]/ || substr($0, 1, 2) == "![" || $0 == "" { print ""; next }
-		{ printf "%s ", $0 }' "$here/../README.md" >"$tmp/prose" || fail "awk could not read README.md"
+		{ printf "%s ", $0 }' "$here/../README.md"
 	while IFS= read -r words; do
 		grep -qF -- "$words" "$tmp/prose" || fail "the README's prose does not say: $words"
 	done <"$tmp/figures"
@@ -568,10 +573,9 @@ readme.figure)
 	# the solution and the band. Under any gnuplot, a figure drawn from
 	# another table or another accuracy.awk is stale.
 	run "$heun"
-	awk -v plot=1 -f "$here/accuracy.awk" "$tmp/out" >"$tmp/got" 2>"$tmp/awk.err" ||
-		fail "accuracy.awk failed: $(cat "$tmp/awk.err")"
-	awk 'NR == 2 && /^<!-- drawn by .* from$/ { inside = 1; next } /^-->$/ { exit } inside' \
-		"$here/../docs/heun.svg" >"$tmp/want" || fail "awk could not read docs/heun.svg"
+	awk_to "$tmp/got" -v plot=1 -f "$here/accuracy.awk" "$tmp/out"
+	awk_to "$tmp/want" 'NR == 2 && /^<!-- drawn by .* from$/ { inside = 1; next } /^-->$/ { exit } inside' \
+		"$here/../docs/heun.svg"
 	shown "what docs/heun.svg was drawn from" "heun | awk -v plot=1 -f tests/accuracy.awk"
 	;;
 fixture.derived)
