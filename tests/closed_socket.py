@@ -15,10 +15,10 @@ import sys
 heun, tmp = sys.argv[1], sys.argv[2]
 ours, theirs = socket.socketpair()
 theirs.close()
-# Python ignores SIGPIPE for itself; restore_signals gives heun the default.
-runs = {"default": [heun], "ignored": ["sh", "-c", "trap '' PIPE && exec \"$0\"", heun]}
-for what, cmd in runs.items():
+# Python ignores SIGPIPE for itself: heun inherits that unless
+# restore_signals gives it the default.
+for what, restore in {"default": True, "ignored": False}.items():
     with open(f"{tmp}/err.{what}", "wb") as err:
-        status = subprocess.run(cmd, stdout=ours, stderr=err, restore_signals=True).returncode
+        status = subprocess.run([heun], stdout=ours, stderr=err, restore_signals=restore).returncode
     with open(f"{tmp}/status.{what}", "w") as f:
         print(signal.Signals(-status).name if status < 0 else status, file=f)
