@@ -4,7 +4,8 @@
 #	sh tests/run.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]
 #
 # The cases are the arms of the case statement at the end; CMake reads their
-# names from there and registers each, so a case written here runs. STRERROR
+# names from there and registers each, so a case written here runs (see
+# tests/CMakeLists.txt for how an arm must be written). STRERROR
 # is tests/strerror.cpp built as heun is: it gives the words of heun's own C
 # library for an errno. With an EMULATOR (a cross build's), both programs run
 # through it. Exit status 0 passes, 1 fails, 77 skips a case the machine
@@ -13,7 +14,9 @@
 # options, that runs this script (sh if unset), for the cases that start a
 # shell of their own. expected.txt holds the table heun must print, byte for
 # byte; derive.py produced it in exact rational arithmetic, not from heun's
-# own output.
+# own output. Only the table case holds heun to it: a case about what else
+# might change the table compares with a plain run of the same heun, so
+# that a wrong digit fails where it lies.
 
 if [ $# -lt 3 ]; then
 	echo "usage: sh tests/run.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]" >&2
@@ -25,7 +28,7 @@ strerror=$3
 shift 3
 case $heun in /*) ;; *) heun=$(pwd)/$heun ;; esac
 case $strerror in /*) ;; *) strerror=$(pwd)/$strerror ;; esac
-# awk and the rest read and print numbers in the caller's locale; the cases
+# Some awks and the rest read and print numbers in the caller's locale; the cases
 # compare bytes, so they speak C. invocation.comma_locale gives heun another
 # locale, and what the README and heun(1) show runs in the caller's, through
 # in_user_locale.
@@ -64,17 +67,30 @@ fi
 # given, when set, says what the case gave heun, for the message of a
 # failure.
 given=
+# fail WHY [DETAIL]: the case fails, saying why on its first line, and
+# showing DETAIL, if any, on the lines below it.
 fail() {
-	printf 'FAIL %s: %s%s\n' "$name" "${given:+$given: }" "$*"
+	printf 'FAIL %s: %s%s\n' "$name" "${given:+$given: }" "$1"
+	[ -z "${2-}" ] || printf '%s\n' "$2" | sed 's/^/    /'
 	exit 1
 }
 
 skip() {
 	if [ -n "${HEUN_TESTS_STRICT-}" ]; then
-		fail "cannot run here: $*"
+		fail "cannot run here: $1" "${2-}"
 	fi
-	printf 'SKIP %s: %s\n' "$name" "$*"
+	printf 'SKIP %s: %s\n' "$name" "$1"
+	[ -z "${2-}" ] || printf '%s\n' "$2" | sed 's/^/    /'
 	exit 77
+}
+
+# said FILE: what FILE holds, to show in a failure, or that it is empty.
+said() {
+	if [ -s "$1" ]; then
+		cat "$1"
+	else
+		echo "(nothing)"
+	fi
 }
 
 # in_user_locale CMD...: run CMD in the caller's own locale.
@@ -87,45 +103,92 @@ in_user_locale() (
 	"$@"
 )
 
-# run CMD...: run with stdout and stderr captured, keeping the exit status.
+# heun runs in directories of its own, as its working directory, HOME and
+# TMPDIR, which must be as empty after it as before.
+mkdir "$tmp/cwd" "$tmp/home" "$tmp/tmpdir" || exit 1
+in_scratch() (
+	cd "$tmp/cwd" || exit 1
+	export HOME="$tmp/home" TMPDIR="$tmp/tmpdir"
+	exec "$@"
+)
+left_nothing() {
+	for d in cwd home tmpdir; do
+		[ -z "$(ls -A "$tmp/$d")" ] || fail "left files behind in the directory given as its $d" "$(ls -A "$tmp/$d")"
+	done
+}
+
+# run CMD...: run in scratch, with stdout and stderr captured, keeping the
+# exit status.
 run() {
-	"$@" >"$tmp/out" 2>"$tmp/err"
+	in_scratch "$@" >"$tmp/out" 2>"$tmp/err"
 	status=$?
+	left_nothing
+}
+
+# plain: heun's table from a plain run, in $tmp/plain, for the cases that
+# judge what else might change it. That the plain table is right is the
+# table case's to say.
+plain() {
+	"$heun" </dev/null >"$tmp/plain" 2>"$tmp/plain.err"
+	s=$?
+	[ "$s" -eq 0 ] && [ ! -s "$tmp/plain.err" ] ||
+		fail "a plain run of heun fails, with status $s; standard error:" "$(said "$tmp/plain.err")"
 }
 
 # awk_to FILE ARG...: run awk ARG... into FILE. awk's own failure (a program
-# or a file it cannot read) fails the case as awk's, with what awk said, not
-# as heun's.
+# or a file it cannot read: status 2 or more, or anything on standard error)
+# fails the case as awk's; a program's own verdict, exit status 1, is left
+# to the caller in awk_status.
 awk_to() {
 	into=$1
 	shift
-	awk "$@" >"$into" 2>"$tmp/awk.err" || fail "awk failed (status $?): $(cat "$tmp/awk.err")"
+	awk "$@" >"$into" 2>"$tmp/awk.err"
+	awk_status=$?
+	[ "$awk_status" -le 1 ] && [ ! -s "$tmp/awk.err" ] ||
+		fail "awk failed, with status $awk_status:" "$(said "$tmp/awk.err")"
 }
 
 # awk_finds WHAT ARG...: run awk ARG..., a program that prints what it finds
-# wrong and exits 1, and fail with WHAT and its findings. What awk itself
-# writes to standard error is awk's failure, and is reported as such.
+# wrong and exits 1, and fail with WHAT and its findings.
 awk_finds() {
 	what=$1
 	shift
-	awk "$@" >"$tmp/found" 2>"$tmp/awk.err"
-	awk_status=$?
-	[ ! -s "$tmp/awk.err" ] || fail "awk failed (status $awk_status): $(cat "$tmp/awk.err")"
-	[ "$awk_status" -eq 0 ] || fail "$what:
-$(cat "$tmp/found")"
+	awk_to "$tmp/found" "$@"
+	[ "$awk_status" -eq 0 ] || fail "$what:" "$(said "$tmp/found")"
 }
 
-# A C library writes standard output with any of these: glibc with write(2),
-# musl with writev(2).
-writes=write,writev,pwrite64,pwritev,pwritev2
-is_write="^($(printf '%s' "$writes" | tr , '|'))[(]"
+# crlf FILE: FILE as a terminal shows it, each newline as CR LF.
+crlf() {
+	awk 'BEGIN { ORS = "" } NR > 1 { print "\r\n" } { print }' "$1"
+	[ "$(tail -c 1 "$1" | od -An -tx1)" != " 0a" ] || printf '\r\n'
+}
+
+# spawn ARG...: run tests/spawn.py ARG..., which puts heun where the shell
+# cannot and reports how it ended, into status: an exit status, the name of
+# the signal that ended it (SIGPIPE), or timeout.
+spawn() {
+	command -v python3 >/dev/null 2>&1 || skip "python3 not found"
+	rm -f "$tmp/report"
+	python3 "$here/spawn.py" "$@" 3>&-
+	s=$?
+	[ -s "$tmp/report" ] || fail "tests/spawn.py failed, with status $s"
+	status=$(sed -n 's/^ended exit //p; s/^ended signal /SIG/p; s/^ended timeout$/timeout/p' "$tmp/report")
+}
+
+# The calls that move data to a file, a pipe or a terminal: a C library
+# writes standard output with write(2) (glibc) or writev(2) (musl), and a
+# program may copy its table there with sendfile(2) or splice(2) as well.
+# strace's -P traces only the calls on the path given, through whichever
+# descriptor; a ? leaves out a call this processor lacks.
+moves=write,writev,pwrite64,pwritev,pwritev2,sendfile,?sendfile64,splice,vmsplice,copy_file_range
+is_move="^($(printf '%s' "$moves" | tr -d '?' | tr , '|'))[(]"
 
 # need_strace: skip unless strace can trace and inject faults here.
 need_strace() {
 	command -v strace >/dev/null 2>&1 || skip "strace not found"
 	# The probe writes, so its trace shows whether the fault really was
 	# injected, and not only that strace could start.
-	strace -o "$tmp/probe" -e trace=$writes -e inject=$writes:error=EIO:when=1 \
+	strace -o "$tmp/probe" -e "trace=$moves" -e "inject=$moves:error=EIO:when=1" \
 		echo probe >/dev/null 2>&1
 	grep -q 'INJECTED' "$tmp/probe" 2>/dev/null || skip "strace cannot trace and inject faults here"
 	# A sanitized build's leak checker refuses to run under a tracer.
@@ -133,79 +196,86 @@ need_strace() {
 	export ASAN_OPTIONS
 }
 
-# on_terminal CODE: run the shell code CODE with a terminal for its standard
-# input, output and error, through script(1). script hands its command to
-# $SHELL, whatever shell the caller logs in with, so it is given sh, which
-# only starts this suite's own shell on CODE. CODE sees HEUN, T (the scratch
-# directory), W (the write calls), and CALL and NTH as the case sets them.
+# on_terminal OUT TRACE ERR STRACE-ARG...: run heun under strace -o TRACE
+# STRACE-ARG..., traced only on the terminal, in a terminal of its own,
+# which is its standard input, output and error, or, where ERR is not -, a
+# file ERR for its standard error; what the terminal shows goes to OUT.
 on_terminal() {
-	command -v script >/dev/null 2>&1 || skip "script not found"
-	sh=$(command -v sh) || skip "sh not found"
-	printf '[ -t 1 ] && echo tty >"$T/tty"\n%s\n' "$1" >"$tmp/tty.sh"
-	rm -f "$tmp/tty"
-	SHELL=$sh HEUN=$heun T=$tmp W=$writes CALL=${call-} NTH=${nth-} \
-		script -qec "$test_shell $(quote "$tmp/tty.sh")" /dev/null </dev/null >/dev/null 2>&1
-	[ -s "$tmp/tty" ] || skip "script gave no terminal"
+	out=$1 trace=$2 err=$3
+	shift 3
+	spawn --out pty "$tmp/report" $test_shell -c '
+		trace=$1 err=$2 heun=$3
+		shift 3
+		if [ "$err" = - ]; then
+			exec strace -o "$trace" -P "$(tty)" "$@" "$heun"
+		fi
+		exec strace -o "$trace" -P "$(tty)" "$@" "$heun" 2>"$err"' \
+		sh "$trace" "$err" "$heun" "$@" >"$out" 2>"$tmp/spawn.err"
 }
 
 # exited_clean: the run ended with status 0 and wrote nothing to stderr.
 exited_clean() {
-	[ "$status" -eq 0 ] || fail "exit status $status, expected 0; stderr: $(cat "$tmp/err")"
-	[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
+	[ "$status" = 0 ] || fail "exit status $status, expected 0; standard error:" "$(said "$tmp/err")"
+	[ ! -s "$tmp/err" ] || fail "wrote to standard error:" "$(cat "$tmp/err")"
 }
 
-# The table, and nothing else, exactly as derived.
+# same_table: the table, and nothing else, exactly as derived.
 same_table() {
 	exited_clean
-	cmp -s "$expected" "$tmp/out" || fail "table differs:
-$(diff "$expected" "$tmp/out")"
+	cmp -s "$expected" "$tmp/out" || fail "the table differs from tests/expected.txt:" \
+		"$(diff "$expected" "$tmp/out")"
+}
+
+# same_as_plain: a clean run, which printed what a plain run prints.
+same_as_plain() {
+	exited_clean
+	cmp -s "$tmp/plain" "$tmp/out" || fail "the output differs from a plain run's:" \
+		"$(diff "$tmp/plain" "$tmp/out")"
 }
 
 # reports_error ERRNO: the run lost the table and said so in one line, in
 # the words heun's C library has for ERRNO.
 reports_error() {
-	[ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+	[ "$status" = 1 ] || fail "exit status $status, expected 1; standard error:" "$(said "$tmp/err")"
 	reason=$("$strerror" "$1") || fail "strerror $1 failed"
 	printf 'heun: write error: %s\n' "$reason" >"$tmp/want"
-	cmp -s "$tmp/want" "$tmp/err" || fail "stderr was: $(cat "$tmp/err")"
+	cmp -s "$tmp/want" "$tmp/err" || fail "standard error is not the message for $1:" "$(said "$tmp/err")"
 }
 
-# killed_by SIGNAL: the run was ended by SIGNAL (PIPE, XFSZ), silently.
-# Shells number a death by signal differently (128 + n, 256 + n), and not
-# every kill -l names a status, so the signal's number is taken from the
-# status and checked by its name.
+# killed_by SIGNAL: the run was ended by SIGNAL (PIPE, XFSZ), as its wait
+# status tells, and wrote nothing to stderr.
 killed_by() {
-	signal=$((status > 256 ? status - 256 : status - 128))
-	[ "$signal" -gt 0 ] && [ "$(kill -l "$signal" 2>/dev/null)" = "$1" ] ||
-		fail "exit status $status, expected an end by SIG$1"
-	[ ! -s "$tmp/err" ] || fail "wrote to stderr: $(cat "$tmp/err")"
+	[ "$status" = "SIG$1" ] || fail "ended by exit status $status, expected an end by SIG$1"
+	[ ! -s "$tmp/err" ] || fail "wrote to standard error:" "$(cat "$tmp/err")"
 }
 
-# single_write: the trace, taken with -xx, shows one write to stdout, of the
-# whole table: its bytes, and all of them written.
-single_write() {
-	grep -E "${is_write}1, " "$tmp/trace" >"$tmp/writes"
-	[ "$(wc -l <"$tmp/writes")" -eq 1 ] || fail "writes to stdout:
-$(cat "$tmp/writes")"
-	size=$(wc -c <"$expected")
-	awk_to "$tmp/got" '{
-		for (s = $0; match(s, /"[^"]*"/); s = substr(s, RSTART + RLENGTH))
-			out = out substr(s, RSTART + 1, RLENGTH - 2)
-		gsub(/\\x/, "", out)
-		print out
-	}' "$tmp/writes"
-	od -An -tx1 -v "$expected" | tr -d ' \n' >"$tmp/want"
-	echo >>"$tmp/want"
-	cmp -s "$tmp/want" "$tmp/got" || fail "the write to stdout is not the table: $(cat "$tmp/writes")"
-	grep -q " = $size\$" "$tmp/writes" || fail "the write to stdout did not take the whole table: $(cat "$tmp/writes")"
+# kept_then_start EARLIER ADDED: the output file holds the EARLIER bytes
+# as they were, and after them at most ADDED bytes, the start of the table.
+kept_then_start() {
+	n=$(wc -c <"$1")
+	head -c "$n" "$tmp/out" | cmp -s "$1" - || fail "the bytes the file held before heun are changed"
+	tail -c "+$((n + 1))" "$tmp/out" >"$tmp/added"
+	size=$(wc -c <"$tmp/added")
+	[ "$size" -le "$2" ] || fail "added $size bytes, past the $2 the limit allows"
+	head -c "$size" "$tmp/plain" | cmp -s - "$tmp/added" ||
+		fail "the $size bytes added are not the start of the table:" "$(od -c "$tmp/added")"
+}
+
+# one_move: the trace of the calls that move data, taken with -P, shows one
+# call, which took the whole table.
+one_move() {
+	grep -E "$is_move" "$tmp/trace" >"$tmp/moves"
+	[ "$(wc -l <"$tmp/moves")" -eq 1 ] || fail "the table left in these calls, not in one:" "$(said "$tmp/moves")"
+	size=$(wc -c <"$tmp/plain")
+	grep -q " = $size\$" "$tmp/moves" || fail "the one call did not take the whole table:" "$(cat "$tmp/moves")"
 }
 
 # shown WHERE FROM: the lines WHERE shows, in want, are those FROM gives now,
 # in got.
 shown() {
 	[ -s "$tmp/want" ] || fail "found nothing to compare in $1"
-	cmp -s "$tmp/want" "$tmp/got" || fail "$1 is not what $2 gives now:
-$(diff "$tmp/want" "$tmp/got")"
+	cmp -s "$tmp/want" "$tmp/got" || fail "$1 is not what $2 gives now:" \
+		"$(diff "$tmp/want" "$tmp/got")"
 }
 
 case $name in
@@ -221,7 +291,7 @@ format)
 	[ "$(head -c 1 "$tmp/out" | od -An -tx1)" = " 0a" ] || fail "does not start with a newline"
 	[ "$(tail -c 1 "$tmp/out" | od -An -tx1)" = " 0a" ] && fail "ends with a newline"
 	d6='[0-9][0-9][0-9][0-9][0-9][0-9]'
-	awk_finds layout -v rec="^ y[(][0-9][.]$d6[)] = [0-9][.]$d6\$" '
+	awk_finds "the layout is not the table's" -v rec="^ y[(][0-9][.]$d6[)] = [0-9][.]$d6\$" '
 		NR == 1 { if ($0 != "") bad = bad "\nfirst line not empty"; next }
 		$0 !~ rec { bad = bad "\nnot a record: " $0; next }
 		{
@@ -242,59 +312,133 @@ accuracy)
 	awk_finds "records stray from the exact solution" -f "$here/accuracy.awk" "$tmp/out"
 	;;
 
-# Nothing the program is given changes what it prints.
+# Nothing the program is given, and nothing around it, changes what it
+# prints, and it leaves no file behind.
 invocation.args)
+	plain
 	run "$heun" one two three
-	same_table
+	same_as_plain
 	;;
 invocation.odd_args)
+	plain
 	run "$heun" "" "$(head -c 100000 /dev/zero | tr '\0' x)" --help -v -- -
-	same_table
+	same_as_plain
 	;;
-invocation.help | invocation.version | invocation.short_options | invocation.numbers)
-	# Each alone, where a program with options would answer it, or one
-	# that took a number for its step or its end would print another table.
+invocation.help | invocation.version | invocation.short_options | invocation.numbers | invocation.dashes | invocation.output_options)
+	# One run a line, the words of each as a user types them: where a
+	# program with options would answer, take a number for its step or
+	# its end, or write to a file.
 	case $name in
-	*.help) args=--help ;;
-	*.version) args=--version ;;
-	*.short_options) args='-h -V -v' ;;
-	*.numbers) args='0.05 1 -1 1e-3' ;;
+	*.help) runs=--help ;;
+	*.version) runs=--version ;;
+	*.short_options) runs='-h
+-V
+-v' ;;
+	*.numbers) runs='0.05
+1
+-1
+1e-3' ;;
+	*.dashes) runs='-
+--' ;;
+	*.output_options) runs='-o FILE
+--output=FILE
+-n 5' ;;
 	esac
-	for a in $args; do
-		given="heun $a"
-		run "$heun" "$a"
-		same_table
+	plain
+	IFS='
+'
+	for words in $runs; do
+		IFS=' '
+		given="heun $words"
+		run "$heun" $words
+		same_as_plain
 	done
 	;;
+invocation.empty_env)
+	plain
+	run env -i "$heun"
+	same_as_plain
+	;;
+invocation.stderr_closed | invocation.stderr_full)
+	# The table is written, so that is a success, whatever becomes of
+	# standard error.
+	[ -w /dev/full ] || skip "no /dev/full"
+	plain
+	if [ "$name" = invocation.stderr_closed ]; then
+		in_scratch "$heun" >"$tmp/out" 2>&-
+	else
+		in_scratch "$heun" >"$tmp/out" 2>/dev/full
+	fi
+	status=$?
+	: >"$tmp/err"
+	same_as_plain
+	;;
 invocation.stdin_empty)
+	plain
 	run "$heun" </dev/null
-	same_table
+	same_as_plain
 	;;
 invocation.stdin_random)
+	plain
 	head -c 65536 /dev/urandom >"$tmp/in"
 	run "$heun" <"$tmp/in"
-	same_table
+	same_as_plain
 	;;
 invocation.stdin_closed)
+	plain
 	run "$heun" <&-
-	same_table
+	same_as_plain
 	;;
 invocation.stdin_silent)
 	# A FIFO held open for writing by this shell, which never writes: a
 	# program that read standard input would wait on it until the timeout.
 	command -v timeout >/dev/null 2>&1 || skip "timeout not found"
-	mkfifo "$tmp/fifo" || fail "mkfifo"
+	plain
+	mkfifo "$tmp/fifo" || fail "mkfifo failed"
 	exec 3<>"$tmp/fifo"
 	run timeout 10 "$heun" <&3
 	exec 3<&-
-	same_table
+	same_as_plain
+	;;
+invocation.stdin_kept)
+	# Input that is there to be read, in a file and in a pipe, is all
+	# still there for the next reader: heun reads none of it, not even
+	# what it could take without waiting.
+	plain
+	awk_to "$tmp/in" 'BEGIN { for (i = 1; i <= 100; i++) printf "line %d for the next reader\n", i }'
+	mkfifo "$tmp/fifo" || fail "mkfifo failed"
+	for arg in "" -; do
+		for how in file pipe; do
+			given="heun${arg:+ $arg}, standard input a $how"
+			if [ "$how" = file ]; then
+				exec 5<"$tmp/in"
+			else
+				# Written whole into the pipe, which then has no writer
+				# left, so the next reader reads it all and its end.
+				exec 3<>"$tmp/fifo"
+				cat "$tmp/in" >&3
+				exec 5<"$tmp/fifo" 3>&-
+			fi
+			{
+				in_scratch "$heun" $arg >"$tmp/out" 2>"$tmp/err"
+				status=$?
+				cat >"$tmp/rest"
+			} <&5
+			exec 5<&-
+			same_as_plain
+			cmp -s "$tmp/in" "$tmp/rest" ||
+				fail "the next reader finds $(wc -c <"$tmp/rest") of the $(wc -c <"$tmp/in") bytes there were"
+		done
+	done
 	;;
 invocation.comma_locale)
 	# A locale whose decimal separator is a comma must not reach the table:
 	# an installed one if there is one, else one built here from the locale
-	# sources, which minimal systems leave out.
+	# sources, which minimal systems leave out. LOCPATH is a list split at
+	# colons, so a built one is named relative to heun's directory, whatever
+	# the path of the scratch directory holds.
 	command -v locale >/dev/null 2>&1 || skip "locale not found"
-	comma() { [ "$(LOCPATH=$1 LC_ALL=$2 locale decimal_point 2>/dev/null)" = , ]; }
+	comma() { [ "$(cd "$tmp/cwd" && LOCPATH=$1 LC_ALL=$2 locale decimal_point 2>/dev/null)" = , ]; }
 	locpath= loc=
 	for l in $(locale -a 2>/dev/null); do
 		comma "" "$l" && loc=$l && break
@@ -302,198 +446,240 @@ invocation.comma_locale)
 	if [ -z "$loc" ] && command -v localedef >/dev/null 2>&1; then
 		# localedef may warn and still build, or fail for want of sources;
 		# whether the result has a decimal comma is what counts.
-		localedef -i de_DE -f UTF-8 "$tmp/de_DE.UTF-8" >"$tmp/localedef.log" 2>&1
-		comma "$tmp" de_DE.UTF-8 && locpath=$tmp loc=de_DE.UTF-8
+		mkdir "$tmp/locales"
+		localedef -i de_DE -f UTF-8 "$tmp/locales/de_DE.UTF-8" >"$tmp/localedef.log" 2>&1
+		comma ../locales de_DE.UTF-8 && locpath=../locales loc=de_DE.UTF-8
 	fi
 	[ -n "$loc" ] || skip "no locale with a decimal comma installed or buildable here$(
 		[ -s "$tmp/localedef.log" ] && printf ' (localedef: %s)' "$(head -n 1 "$tmp/localedef.log")")"
+	plain
 	run env LOCPATH="$locpath" LANG="$loc" LC_ALL="$loc" "$heun"
-	same_table
+	same_as_plain
+	;;
+
+# The run most users make: heun in a terminal, of 80 columns by 24 rows,
+# which is its standard input, output and error, with nothing typed. It
+# ends by itself, the terminal shows the table and nothing else, and its
+# modes are as they were.
+terminal.interactive)
+	plain
+	spawn --out pty "$tmp/report" "$heun" >"$tmp/got" 2>"$tmp/err"
+	[ "$status" != timeout ] || fail "still running 10 s after it started, with nothing typed"
+	exited_clean
+	crlf "$tmp/plain" >"$tmp/want"
+	cmp -s "$tmp/want" "$tmp/got" || fail "the terminal shows other than the table:" "$(od -c "$tmp/got")"
+	grep -qx 'modes same' "$tmp/report" || fail "the terminal's modes are not as they were before heun"
+	;;
+
+# What was in the output file before heun, and what comes after, stays as
+# it was; the file keeps the mode the shell gave it and its open file its
+# status flags, for the next writer.
+output.around)
+	plain
+	{
+		echo header
+		in_scratch "$heun" 2>"$tmp/err"
+		status=$?
+		echo trailer
+	} >"$tmp/out"
+	exited_clean
+	{ echo header && cat "$tmp/plain" && echo trailer; } >"$tmp/want"
+	cmp -s "$tmp/want" "$tmp/out" || fail "{ echo header; heun; echo trailer; } is not those three:" \
+		"$(od -c "$tmp/out")"
+	echo "earlier bytes" >"$tmp/earlier"
+	cp "$tmp/earlier" "$tmp/out"
+	given="heun >>file"
+	in_scratch "$heun" >>"$tmp/out" 2>"$tmp/err"
+	status=$?
+	exited_clean
+	kept_then_start "$tmp/earlier" "$(wc -c <"$tmp/plain")"
+	[ "$size" -eq "$(wc -c <"$tmp/plain")" ] || fail "appended only $size bytes of the table"
+	;;
+output.mode)
+	# A new file under umask 022 and 077, and a file of mode 640 written
+	# over: each keeps the mode a file the shell makes or has there has.
+	for how in 022 077 640; do
+		rm -f "$tmp/out" "$tmp/ref"
+		if [ "$how" = 640 ]; then
+			: >"$tmp/out" && chmod 640 "$tmp/out" && cp -p "$tmp/out" "$tmp/ref" || fail "cannot make a file of mode 640"
+			given="heun >file, the file of mode 640"
+			in_scratch "$heun" >"$tmp/out" 2>"$tmp/err"
+			status=$?
+		else
+			(umask "$how" && : >"$tmp/ref")
+			given="heun >file under umask $how"
+			(umask "$how" && in_scratch "$heun" >"$tmp/out" 2>"$tmp/err")
+			status=$?
+		fi
+		exited_clean
+		got=$(ls -ln "$tmp/out" | cut -c 1-10) want=$(ls -ln "$tmp/ref" | cut -c 1-10)
+		[ "$got" = "$want" ] || fail "the file's mode is $got, where the shell gave it $want"
+	done
+	;;
+output.flags)
+	# Appended to, with O_APPEND, and with O_NONBLOCK as well.
+	plain
+	for how in "" --nonblock; do
+		given="heun >>file${how:+, O_NONBLOCK set}"
+		: >"$tmp/out"
+		spawn $how "$tmp/report" "$heun" >>"$tmp/out" 2>"$tmp/err"
+		same_as_plain
+		flags=$(sed -n 's/^flags //p' "$tmp/report")
+		[ "${flags% *}" = "${flags#* }" ] ||
+			fail "the open file's status flags were ${flags% *} before heun and ${flags#* } after"
+	done
+	;;
+output.slow_reader)
+	# A pipe already full, whose reader waits a second before it reads:
+	# heun's write waits too, and the whole table arrives.
+	plain
+	spawn --out full-pipe "$tmp/report" "$heun" >"$tmp/out" 2>"$tmp/err"
+	grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
+	same_as_plain
 	;;
 
 # A table that could not be written is a failure, with the system's reason.
 write_error.dev_full)
 	[ -w /dev/full ] || skip "no /dev/full"
-	"$heun" >/dev/full 2>"$tmp/err"
+	in_scratch "$heun" >/dev/full 2>"$tmp/err"
 	status=$?
 	reports_error ENOSPC
 	;;
 write_error.closed_stdout)
-	"$heun" >&- 2>"$tmp/err"
+	in_scratch "$heun" >&- 2>"$tmp/err"
 	status=$?
 	reports_error EBADF
 	;;
-write_error.terminal)
-	# The write of the table to a terminal fails. Standard output must be
-	# closed before the message, and the message be the last thing heun
-	# writes: a stream left open would be flushed by exit, after it. Only
-	# that write is failed, whichever call of the family makes it, so that
-	# a message sent by another call goes through: a clean run shows which
-	# call it is, and how many calls of that kind come before it.
-	need_strace
-	on_terminal 'strace -o "$T/clean" -e trace="$W" "$HEUN" 2>/dev/null'
-	awk_to "$tmp/call" -v w="$is_write" '$0 ~ w {
-		call = substr($0, 1, index($0, "(") - 1)
-		n[call]++
-		if ($0 ~ w "1, ") { print call, n[call]; exit }
-	}' "$tmp/clean"
-	read -r call nth <"$tmp/call" || fail "a clean run wrote nothing to the terminal:
-$(cat "$tmp/clean")"
-	on_terminal 'strace -o "$T/trace" -e trace="$W",close -e inject="$CALL":error=EIO:when="$NTH" \
-			"$HEUN" 2>"$T/err"
-		echo $? >"$T/status"'
-	grep -Eq "^$call[(]1, .*[(]INJECTED[)]\$" "$tmp/trace" ||
-		skip "strace did not fail the write to the terminal:
-$(cat "$tmp/trace")"
-	status=$(cat "$tmp/status")
-	reports_error EIO
-	order=$(grep -E "$is_write|^close[(]1[)]" "$tmp/trace")
-	awk_finds "in the order heun wrote and closed: $order" -v w="$is_write" '
-		$0 ~ w { last = $0; if ($0 ~ w "2, ") message = NR }
-		/^close[(]1[)]/ { closed = NR }
-		END {
-			if (!message) print "no write of the message to standard error"
-			else if (!closed || closed > message) print "standard output not closed before the message"
-			else if (last !~ w "2, ") print "written after the message: " last
-			else exit 0
-			exit 1
-		}' "$tmp/trace"
-	;;
-
-# A reader that has gone away: the write end of a FIFO whose only reader,
-# this shell's own read-write descriptor, is closed before heun starts.
-write_error.broken_pipe | write_error.sigpipe)
-	mkfifo "$tmp/fifo" || fail "mkfifo"
-	exec 3<>"$tmp/fifo" 4>"$tmp/fifo" 3<&-
-	if [ "$name" = write_error.broken_pipe ]; then
-		# Told to ignore SIGPIPE, heun sees EPIPE and says so.
-		(trap '' PIPE && exec "$heun") >&4 2>"$tmp/err"
-		status=$?
-		exec 4>&-
-		reports_error EPIPE
-	else
-		# At its default, SIGPIPE ends heun silently, as it does a filter.
-		env --default-signal=PIPE true 2>/dev/null || skip "env cannot reset SIGPIPE"
-		env --default-signal=PIPE "$heun" >&4 2>"$tmp/err"
-		status=$?
-		exec 4>&-
-		killed_by PIPE
-	fi
-	;;
-
-# A file-size limit (ulimit -f) reached: SIGXFSZ ends heun silently, as it
-# ends any program, and with SIGXFSZ ignored the write fails with EFBIG. The
-# limit is met at once, or, in the _partial cases, after part of the table
-# has gone through: a write that took only part is not a success. The limit
-# holds for every file, so heun's standard error is a pipe, on fd 3, given to
-# heun alone: a shell may report the signal on its own standard error, here
-# /dev/null.
-write_error.file_size | write_error.sigxfsz | write_error.file_size_partial | write_error.sigxfsz_partial)
-	# Not every shell has ulimit: this suite's own sets the limit, or sh.
-	limiter=
-	for s in "$test_shell" sh; do
-		if $s -c 'ulimit -f 0' >/dev/null 2>&1; then
-			limiter=$s
-			break
-		fi
-	done
-	[ -n "$limiter" ] || skip "neither $test_shell nor sh has ulimit"
-	case $name in
-	*file_size*) how="trap '' XFSZ && exec \"\$@\" 2>&3 3>&-" ;;
-	*)
-		env --default-signal=XFSZ true 2>/dev/null || skip "env cannot reset SIGXFSZ"
-		how='exec env --default-signal=XFSZ "$@" 2>&3 3>&-'
-		;;
-	esac
-	: >"$tmp/out"
-	blocks=0 unit=0
-	case $name in
-	*_partial)
-		# The limit's unit, 512 or 1024 bytes as the shell counts, is what
-		# a file takes under a limit of one. The output file holds all of
-		# it but 100 bytes, and heun appends, so 100 bytes of the table get
-		# through and the rest meets the limit.
-		$limiter -c "ulimit -f 1 && trap '' XFSZ && exec head -c 4096 /dev/zero" \
-			>"$tmp/unit" 2>/dev/null
-		unit=$(wc -c <"$tmp/unit")
-		[ "$unit" -gt 100 ] || fail "a limit of one unit let $unit bytes through"
-		head -c "$((unit - 100))" "$tmp/unit" >"$tmp/out"
-		blocks=1
-		;;
-	esac
-	{
-		$limiter -c "ulimit -f $blocks && $how" sh "$heun" >>"$tmp/out"
+write_error.disk_full_partial)
+	# A file system that fills up after 100 bytes of the table, appended
+	# to a file that held earlier bytes: a small tmpfs, in a mount
+	# namespace of the case's own. The file ends 100 bytes short of a
+	# page, and every other page is taken.
+	command -v unshare >/dev/null 2>&1 || skip "unshare not found"
+	unshare -m true 2>/dev/null || skip "no mount namespace here (it needs root), for a small file system"
+	plain
+	page=$(getconf PAGESIZE 2>/dev/null) || page=4096
+	head -c "$((page - 100))" /dev/zero | tr '\0' e >"$tmp/earlier"
+	mkdir "$tmp/small"
+	unshare -m $test_shell -c '
+		small=$1 tmp=$2 heun=$3 page=$4
+		mount -t tmpfs -o size=$((page * 16)) tmpfs "$small" || exit 2
+		cp "$tmp/earlier" "$small/out" || exit 2
+		cat /dev/zero >"$small/fill" 2>/dev/null
+		cd "$tmp/cwd" && "$heun" >>"$small/out" 2>"$tmp/err"
 		echo $? >"$tmp/status"
-	} 3>&1 2>/dev/null | cat >"$tmp/err"
+		cp "$small/out" "$tmp/out"' sh "$tmp/small" "$tmp" "$heun" "$page" ||
+		fail "could not make a small file system and fill it"
 	status=$(cat "$tmp/status")
-	size=$(wc -c <"$tmp/out")
-	[ "$size" -le "$unit" ] || fail "wrote $((size - unit)) bytes past the limit"
+	kept_then_start "$tmp/earlier" 100
+	reports_error ENOSPC
+	;;
+
+# A file-size limit, for heun alone: SIGXFSZ ends heun silently, as it ends
+# any program, and with SIGXFSZ ignored the write fails with EFBIG. heun
+# appends to a file of 1000 bytes, and meets the limit at once or, in the
+# _partial cases, after 100 bytes of the table: a write that took only
+# part is not a success.
+write_error.file_size | write_error.sigxfsz | write_error.file_size_partial | write_error.sigxfsz_partial)
+	plain
+	head -c 1000 /dev/zero | tr '\0' e >"$tmp/earlier"
+	cp "$tmp/earlier" "$tmp/out"
+	case $name in
+	*_partial) room=100 ;;
+	*) room=0 ;;
+	esac
+	case $name in
+	*file_size*) ignore=--ignore ;;
+	*) ignore= ;;
+	esac
+	spawn $ignore --fsize "$((1000 + room))" "$tmp/report" "$heun" >>"$tmp/out" 2>"$tmp/err"
+	kept_then_start "$tmp/earlier" "$room"
 	case $name in
 	*file_size*) reports_error EFBIG ;;
 	*) killed_by XFSZ ;;
 	esac
 	;;
 
-# A socket whose peer has gone behaves as a pipe whose reader has: at its
-# default SIGPIPE ends heun silently; ignored, heun reports EPIPE.
-write_error.socket)
-	command -v python3 >/dev/null 2>&1 || skip "python3 not found"
-	python3 "$here/closed_socket.py" "$heun" "$tmp" 2>"$tmp/py.err" ||
-		fail "python3 could not run heun on a socket: $(cat "$tmp/py.err")"
-	status=$(cat "$tmp/status.default")
-	[ "$status" = SIGPIPE ] ||
-		fail "SIGPIPE at its default: ended by $status, expected an end by SIGPIPE"
-	[ ! -s "$tmp/err.default" ] || fail "SIGPIPE at its default: wrote to stderr: $(cat "$tmp/err.default")"
-	status=$(cat "$tmp/status.ignored")
-	mv "$tmp/err.ignored" "$tmp/err"
-	reports_error EPIPE
+# A reader that has gone away, of a pipe or a socket: at its default,
+# SIGPIPE ends heun silently, as it does a filter; ignored, heun sees EPIPE
+# and says so. The socket case tries both.
+write_error.broken_pipe | write_error.sigpipe | write_error.socket)
+	case $name in
+	*.socket) out=closed-socket ;;
+	*) out=closed-pipe ;;
+	esac
+	if [ "$name" != write_error.sigpipe ]; then
+		given="SIGPIPE ignored"
+		spawn --ignore --out "$out" "$tmp/report" "$heun" 2>"$tmp/err"
+		reports_error EPIPE
+	fi
+	if [ "$name" != write_error.broken_pipe ]; then
+		given="SIGPIPE at its default"
+		spawn --out "$out" "$tmp/report" "$heun" 2>"$tmp/err"
+		killed_by PIPE
+	fi
 	;;
 
-# The table leaves in one write, so a reader never sees part of it; on a
+# The terminal hangs up: every write to it fails, whatever call makes it.
+# heun's standard error is a file. Unless the table reached the terminal
+# all the same, heun must say that it did not.
+write_error.terminal)
+	need_strace
+	plain
+	on_terminal "$tmp/got" "$tmp/trace" "$tmp/err" -e "trace=$moves" -e "inject=$moves:error=EIO"
+	grep -q '(INJECTED)$' "$tmp/trace" ||
+		skip "strace failed no write to the terminal; the trace:" "$(said "$tmp/trace")"
+	crlf "$tmp/plain" >"$tmp/want"
+	if cmp -s "$tmp/want" "$tmp/got"; then
+		exited_clean
+	else
+		reports_error EIO
+	fi
+	;;
+
+# The table leaves in one call, so a reader never sees part of it; on a
 # terminal too, where a C library's default buffering writes line by line.
 single_write.file | single_write.pipe | single_write.terminal)
 	need_strace
+	plain
 	case $name in
 	*.file)
-		run strace -o "$tmp/trace" -xx -s 65536 -e trace=$writes "$heun"
-		single_write
-		same_table
+		run strace -o "$tmp/trace" -P "$tmp/out" -e "trace=$moves" "$heun"
 		;;
 	*.pipe)
-		{
-			strace -o "$tmp/trace" -xx -s 65536 -e trace=$writes "$heun" 2>"$tmp/err"
-			echo $? >"$tmp/status"
-		} | cat >"$tmp/out"
-		status=$(cat "$tmp/status")
-		single_write
-		same_table
+		mkfifo "$tmp/fifo" || fail "mkfifo failed"
+		cat "$tmp/fifo" >"$tmp/out" &
+		reader=$!
+		in_scratch strace -o "$tmp/trace" -P "$tmp/fifo" -e "trace=$moves" "$heun" >"$tmp/fifo" 2>"$tmp/err"
+		status=$?
+		wait "$reader"
 		;;
 	*.terminal)
-		on_terminal 'strace -o "$T/trace" -xx -s 65536 -e trace="$W" "$HEUN" 2>"$T/err"
-			echo $? >"$T/status"'
-		status=$(cat "$tmp/status")
-		single_write
-		exited_clean
+		on_terminal "$tmp/shown" "$tmp/trace" - -e "trace=$moves"
+		: >"$tmp/err"
+		crlf "$tmp/plain" >"$tmp/want"
+		cmp -s "$tmp/want" "$tmp/shown" ||
+			fail "the terminal shows other than the table:" "$(od -c "$tmp/shown")"
+		cp "$tmp/plain" "$tmp/out"
 		;;
 	esac
+	same_as_plain
+	one_move
 	;;
 write_error.close)
-	# Some file systems report a lost write only when the file is closed.
-	# Only calls on the output file are traced and failed (-P), so the
-	# first close of it is heun's close of standard output, whatever ran
-	# before heun in the process (an emulator, env) and in whatever mode:
-	# strace counts calls apart for 32- and 64-bit code.
+	# Some file systems report a lost write only when the file is closed;
+	# heun closes standard output, on whichever descriptor, and the last
+	# close of that file fails. Only calls on the output file are traced
+	# and failed (-P), whatever ran before heun in the process (an
+	# emulator, env).
 	need_strace
-	strace -o "$tmp/trace" -P "$tmp/out" -e trace=close "$heun" >"$tmp/out" 2>"$tmp/err" ||
-		fail "clean run under strace failed: $(cat "$tmp/err")"
-	grep -q '^close(1) *= 0$' "$tmp/trace" ||
-		fail "standard output is never closed, so a failed close goes unseen"
-	strace -o "$tmp/trace" -P "$tmp/out" -e trace=close -e inject=close:error=EIO:when=1 \
-		"$heun" >"$tmp/out" 2>"$tmp/err"
-	status=$?
-	grep -q '^close(1) .*(INJECTED)$' "$tmp/trace" ||
-		skip "strace did not fail the close of standard output:
-$(cat "$tmp/trace")"
+	run strace -o "$tmp/trace" -P "$tmp/out" -e trace=close "$heun"
+	exited_clean
+	closes=$(grep -c '^close(' "$tmp/trace")
+	[ "$closes" -gt 0 ] || fail "standard output is never closed, so a failed close goes unseen"
+	run strace -o "$tmp/trace" -P "$tmp/out" -e trace=close -e inject=close:error=EIO:when="$closes" "$heun"
+	[ "$(grep '^close(' "$tmp/trace" | tail -n 1 | grep -c '(INJECTED)$')" -eq 1 ] ||
+		skip "strace did not fail the last close of standard output; the trace:" "$(said "$tmp/trace")"
 	reports_error EIO
 	;;
 
@@ -515,7 +701,9 @@ readme.accuracy)
 	mkdir -p "$tmp/tree/build" && ln -s "$heun" "$tmp/tree/build/heun" &&
 		ln -s "$here" "$tmp/tree/tests" || fail "cannot lay out a tree for the command"
 	(cd "$tmp/tree" && in_user_locale sh -c "$cmd") >"$tmp/got" 2>"$tmp/err" ||
-		fail "the README's command failed: $cmd: $(cat "$tmp/err")"
+		fail "the README's command failed: $cmd; what it printed, then its standard error:" \
+			"$(said "$tmp/got")
+$(said "$tmp/err")"
 	awk_to "$tmp/want" '/^[|] x [|]/ { inside = 1 } inside && !/^[|]/ { exit } inside' \
 		"$here/../README.md"
 	shown "the README's accuracy table" "$cmd"
@@ -523,8 +711,9 @@ readme.accuracy)
 manual.examples)
 	# Each "$ command" line of EXAMPLES, run with this heun first on PATH,
 	# prints the lines that follow it up to the next command or .EE. PATH
-	# gets a directory of its own, which holds heun alone: the build
-	# directory's name may hold a colon, which PATH cannot.
+	# gets a directory of its own, named relative to the directory the
+	# example runs in, since PATH is split at colons and the path of that
+	# directory may hold one.
 	awk_to "$tmp/count" -v dir="$tmp" '
 		function plain(s) {
 			gsub(/\\f[BIRP]/, "", s); gsub(/\\-/, "-", s)
@@ -540,12 +729,11 @@ manual.examples)
 		END { print n + 0 }' "$here/../heun.1"
 	count=$(cat "$tmp/count")
 	[ "$count" -gt 0 ] || fail "no examples found in heun.1"
-	case $tmp in *:*) skip "the temporary directory $tmp holds a colon, which PATH cannot" ;; esac
 	mkdir "$tmp/path" && ln -s "$heun" "$tmp/path/heun" || fail "cannot make a directory for PATH"
 	i=1
 	while [ "$i" -le "$count" ]; do
-		PATH=$tmp/path:$PATH in_user_locale sh -c "$(cat "$tmp/cmd$i")" >"$tmp/got" 2>"$tmp/err" ||
-			fail "example failed: $(cat "$tmp/cmd$i"): $(cat "$tmp/err")"
+		(cd "$tmp" && PATH=path:$PATH in_user_locale sh -c "$(cat "$tmp/cmd$i")") >"$tmp/got" 2>"$tmp/err" ||
+			fail "example failed: $(cat "$tmp/cmd$i"); standard error:" "$(said "$tmp/err")"
 		# The page shows whole lines, so a last line left open is closed.
 		[ ! -s "$tmp/got" ] || [ "$(tail -c 1 "$tmp/got" | od -An -tx1)" = " 0a" ] ||
 			printf '\n' >>"$tmp/got"
@@ -571,7 +759,8 @@ readme.figures)
 readme.figure)
 	# The figure's comment holds what was drawn: the records, their errors,
 	# the solution and the band. Under any gnuplot, a figure drawn from
-	# another table or another accuracy.awk is stale.
+	# another table or another accuracy.awk is stale. Whether the records
+	# stray is the accuracy case's to say.
 	run "$heun"
 	awk_to "$tmp/got" -v plot=1 -f "$here/accuracy.awk" "$tmp/out"
 	awk_to "$tmp/want" 'NR == 2 && /^<!-- drawn by .* from$/ { inside = 1; next } /^-->$/ { exit } inside' \
@@ -581,13 +770,13 @@ readme.figure)
 fixture.derived)
 	# expected.txt is what the exact derivation gives, not a copy of heun.
 	command -v python3 >/dev/null 2>&1 || skip "python3 not found"
-	python3 "$here/derive.py" >"$tmp/got" 2>"$tmp/err" || fail "derive.py failed: $(cat "$tmp/err")"
+	python3 "$here/derive.py" >"$tmp/got" 2>"$tmp/err" || fail "derive.py failed:" "$(said "$tmp/err")"
 	cp "$expected" "$tmp/want"
 	shown tests/expected.txt tests/derive.py
 	# The contributor's guide states the margin derive.py finds, in words
 	# of its own: the figure is what must be there.
 	margin=$(sed -n 's/^every value lies at least \([^ ]*\) from a rounding boundary$/\1/p' "$tmp/err")
-	[ -n "$margin" ] || fail "derive.py reported no margin: $(cat "$tmp/err")"
+	[ -n "$margin" ] || fail "derive.py reported no margin:" "$(said "$tmp/err")"
 	grep -qwF -- "$margin" "$here/../CONTRIBUTING.md" ||
 		fail "CONTRIBUTING.md does not state the margin to a rounding boundary, $margin"
 	;;
@@ -596,9 +785,8 @@ fixture.derived)
 manual.render)
 	command -v groff >/dev/null 2>&1 || skip "groff not found"
 	groff -man -ww -z "$here/../heun.1" >"$tmp/out" 2>"$tmp/err" ||
-		fail "groff failed: $(cat "$tmp/err")"
-	[ ! -s "$tmp/err" ] || fail "groff warns:
-$(cat "$tmp/err")"
+		fail "groff failed:" "$(said "$tmp/err")"
+	[ ! -s "$tmp/err" ] || fail "groff warns:" "$(cat "$tmp/err")"
 	;;
 *)
 	fail "no such case"
