@@ -104,7 +104,7 @@ in_user_locale() (
 )
 
 # heun runs in directories of its own, as its working directory, HOME and
-# TMPDIR, which must be as empty after it as before.
+# TMPDIR, which invocation.no_files holds to be as empty after it as before.
 mkdir "$tmp/cwd" "$tmp/home" "$tmp/tmpdir" || exit 1
 in_scratch() (
 	cd "$tmp/cwd" || exit 1
@@ -122,7 +122,6 @@ left_nothing() {
 run() {
 	in_scratch "$@" >"$tmp/out" 2>"$tmp/err"
 	status=$?
-	left_nothing
 }
 
 # plain: heun's table from a plain run, in $tmp/plain, for the cases that
@@ -352,7 +351,12 @@ invocation.help | invocation.version | invocation.short_options | invocation.num
 		given="heun $words"
 		run "$heun" $words
 		same_as_plain
+		[ ! -e "$tmp/cwd/FILE" ] || fail "made FILE"
 	done
+	;;
+invocation.no_files)
+	run "$heun"
+	left_nothing
 	;;
 invocation.empty_env)
 	plain
