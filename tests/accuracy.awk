@@ -5,13 +5,14 @@
 #
 #	./build/heun | LC_ALL=C awk -f tests/accuracy.awk
 #
-# awk reads and prints numbers in its locale, so it is run in C. With
-# -v plot=1 it prints instead what docs/plot.sh draws: for each record x,
-# y, its error, Heun's error and the band it is held to, then two empty
-# lines, then the solution sampled across the interval. With -v readme=1 it
-# reads nothing and prints the figures the README states about the error,
-# each in the words the README puts around it. This file is the one place
-# that derives them.
+# Some awks, Debian's default among them, read and print numbers in the
+# locale, so it is run in C. Its x column is the abscissa as heun printed
+# it. With -v plot=1 it prints instead what docs/plot.sh draws: for each
+# record x, y, its error, Heun's error and the band it is held to, then two
+# empty lines, then the solution sampled across the interval. With
+# -v readme=1 it reads nothing and prints the figures the README states
+# about the error, each in the words the README puts around it. This file
+# is the one place that derives them.
 #
 # The solution. y' = 0.4 y + g(x), g(x) = 0.002 x - 0.0004 x^2, is linear;
 # trying y = a x^2 + b x + c in it gives 2a x + b = 0.4 (a x^2 + b x + c)
@@ -153,9 +154,9 @@ BEGIN {
 	# rounding of exp; dropping it keeps the exact first record at 0.
 	err = sprintf("%.9f", y - ys[n]) + 0
 	if (plot)
-		printf "%.6f %.6f %.9f %.9f %.9f %.9f\n", xs[n], y, err, e[n], e[n] - tol, e[n] + tol
+		printf "%s %.6f %.9f %.9f %.9f %.9f\n", $2, y, err, e[n], e[n] - tol, e[n] + tol
 	else
-		printf "| %.6f | %.6f | %.6f | %.2e | %.2e |\n", xs[n], y, ys[n], err, e[n]
+		printf "| %s | %.6f | %.6f | %.2e | %.2e |\n", $2, y, ys[n], err, e[n]
 	off = y - (ys[n] + e[n])
 	if (off < -tol || off > tol) {
 		printf "record %d: error %.2e, where Heun's method gives %.2e: off by %.2e, more than rounding allows, %.1e\n",
