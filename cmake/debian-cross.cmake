@@ -16,11 +16,8 @@ endif()
 # The compiler checks read this file again, in projects of their own.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLE)
 
-# The processor as uname -m names it, and qemu-user's program for it.
+# The processor as the triple names it, and qemu-user's program for it.
 string(REGEX MATCH "^[^-]+" cross_cpu "${CROSS_TRIPLE}")
-if(cross_cpu STREQUAL "powerpc64le")
-  set(cross_cpu ppc64le)
-endif()
 include(${CMAKE_CURRENT_LIST_DIR}/qemu.cmake)
 qemu_user(cross_qemu ${cross_cpu})
 
@@ -31,7 +28,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/${CROSS_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-find_program(cross_qemu_path ${cross_qemu} NO_CMAKE_FIND_ROOT_PATH)
+if(cross_qemu)
+  find_program(cross_qemu_path ${cross_qemu} NO_CMAKE_FIND_ROOT_PATH)
+endif()
 if(cross_qemu_path)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu_path} -L /usr/${CROSS_TRIPLE}
     CACHE STRING "What runs a program built for ${cross_cpu} here")

@@ -746,6 +746,14 @@ manual.examples)
 		i=$((i + 1))
 	done
 	;;
+readme.counts)
+	# The number of cases the README states is the number CTest registered.
+	[ -n "${HEUN_TEST_CASES-}" ] || skip "HEUN_TEST_CASES is not set: CTest sets it to the number of cases"
+	awk_to "$tmp/prose" '{ printf "%s ", $0 }' "$here/../README.md"
+	stated=$(sed -n 's/.* [0-9][0-9]* of the \([0-9][0-9]*\) cases skip.*/\1/p' "$tmp/prose")
+	[ "$stated" = "$HEUN_TEST_CASES" ] ||
+		fail "the README says there are ${stated:-(it says nothing: N of the M cases skip)} cases, where CTest registered $HEUN_TEST_CASES"
+	;;
 readme.figures)
 	# Each figure the README's prose states about the error, in the words
 	# around it, is the one accuracy.awk derives from the solution and the
