@@ -132,6 +132,11 @@ BEGIN {
 	}
 }
 
+# A table written on Windows ends each line in CR LF.
+{
+	sub(/\r$/, "")
+}
+
 /^ y\(/ {
 	if ($2 !~ num || $3 !~ num) {
 		printf "record %d: not a decimal value: %s\n", n, $0

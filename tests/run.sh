@@ -4,15 +4,16 @@
 #	sh tests/run.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]
 #
 # The cases are the arms of the case statement at the end; CMake reads their
-# names from there and registers each, so a case written here runs (see
-# tests/CMakeLists.txt for how an arm must be written). STRERROR
-# is tests/strerror.cpp built as heun is: it gives the words of heun's own C
+# names from there and registers each, so a case written here runs
+# (tests/CMakeLists.txt says how an arm may be written). STRERROR is
+# tests/strerror.cpp built as heun is: it gives the words of heun's own C
 # library for an errno. With an EMULATOR (a cross build's), both programs run
 # through it. Exit status 0 passes, 1 fails, 77 skips a case the machine
 # cannot run; with HEUN_TESTS_STRICT set to a non-empty value, as CI sets it,
 # a case that cannot run fails. HEUN_TEST_SHELL names the shell, with its
 # options, that runs this script (sh if unset), for the cases that start a
-# shell of their own. expected.txt holds the table heun must print, byte for
+# shell of their own. HEUN_TEST_WINDOWS, when set, says that heun is built
+# for Windows, whose C library writes each newline as CR LF. expected.txt holds the table heun must print, byte for
 # byte; derive.py produced it in exact rational arithmetic, not from heun's
 # own output. Only the table case holds heun to it: a case about what else
 # might change the table compares with a plain run of the same heun, so
@@ -28,8 +29,8 @@ strerror=$3
 shift 3
 case $heun in /*) ;; *) heun=$(pwd)/$heun ;; esac
 case $strerror in /*) ;; *) strerror=$(pwd)/$strerror ;; esac
-# Some awks and the rest read and print numbers in the caller's locale; the cases
-# compare bytes, so they speak C. invocation.comma_locale gives heun another
+# Some awks, and other tools, read and print numbers in the caller's locale;
+# the cases compare bytes, so they speak C. invocation.comma_locale gives heun another
 # locale, and what the README and heun(1) show runs in the caller's, through
 # in_user_locale.
 user_lc_all=${LC_ALL-} user_lc_all_set=${LC_ALL+set}
@@ -39,6 +40,7 @@ export LC_ALL
 here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd) || exit 1
 expected=$here/expected.txt
 test_shell=${HEUN_TEST_SHELL:-sh}
+windows=${HEUN_TEST_WINDOWS-}
 tmp=$(mktemp -d) || exit 1
 bin=
 trap 'rm -rf "$tmp" ${bin:+"$bin"}' EXIT
@@ -106,9 +108,11 @@ in_user_locale() (
 # heun runs in directories of its own, as its working directory, HOME and
 # TMPDIR, which invocation.no_files holds to be as empty after it as before.
 mkdir "$tmp/cwd" "$tmp/home" "$tmp/tmpdir" || exit 1
+# Wine keeps files of its own in TMPDIR, and under another HOME starts
+# itself anew, so on Windows heun keeps the caller's.
 in_scratch() (
 	cd "$tmp/cwd" || exit 1
-	export HOME="$tmp/home" TMPDIR="$tmp/tmpdir"
+	[ -n "$windows" ] || export HOME="$tmp/home" TMPDIR="$tmp/tmpdir"
 	exec "$@"
 )
 left_nothing() {
@@ -156,10 +160,18 @@ awk_finds() {
 	[ "$awk_status" -eq 0 ] || fail "$what:" "$(said "$tmp/found")"
 }
 
-# crlf FILE: FILE as a terminal shows it, each newline as CR LF.
+# crlf FILE: FILE as a terminal, or Windows' text mode, writes it, each
+# newline as CR LF.
 crlf() {
 	awk 'BEGIN { ORS = "" } NR > 1 { print "\r\n" } { print }' "$1"
 	[ "$(tail -c 1 "$1" | od -An -tx1)" != " 0a" ] || printf '\r\n'
+}
+
+# to_lf FILE: on Windows, FILE with each CR LF taken back to the newline
+# that the program printed; the table case alone holds the CRs to be that.
+to_lf() {
+	[ -n "$windows" ] || return 0
+	tr -d '\r' <"$1" >"$tmp/lf" && mv "$tmp/lf" "$1" || fail "cannot take the CRs out of $1"
 }
 
 # spawn ARG...: run tests/spawn.py ARG..., which puts heun where the shell
@@ -218,9 +230,17 @@ exited_clean() {
 	[ ! -s "$tmp/err" ] || fail "wrote to standard error:" "$(cat "$tmp/err")"
 }
 
-# same_table: the table, and nothing else, exactly as derived.
+# same_table: the table, and nothing else, exactly as derived; on Windows
+# with each newline written as CR LF, and no other CR.
 same_table() {
 	exited_clean
+	if [ -n "$windows" ]; then
+		cp "$tmp/out" "$tmp/text"
+		to_lf "$tmp/out"
+		crlf "$tmp/out" >"$tmp/want"
+		cmp -s "$tmp/want" "$tmp/text" ||
+			fail "the output is not Windows' text, each newline CR LF and no other CR:" "$(od -c "$tmp/text")"
+	fi
 	cmp -s "$expected" "$tmp/out" || fail "the table differs from tests/expected.txt:" \
 		"$(diff "$expected" "$tmp/out")"
 }
@@ -236,8 +256,11 @@ same_as_plain() {
 # the words heun's C library has for ERRNO.
 reports_error() {
 	[ "$status" = 1 ] || fail "exit status $status, expected 1; standard error:" "$(said "$tmp/err")"
-	reason=$("$strerror" "$1") || fail "strerror $1 failed"
+	reason=$("$strerror" "$1" | tr -d '\r') && [ -n "$reason" ] || fail "strerror $1 failed"
 	printf 'heun: write error: %s\n' "$reason" >"$tmp/want"
+	if [ -n "$windows" ]; then
+		crlf "$tmp/want" >"$tmp/want.crlf" && mv "$tmp/want.crlf" "$tmp/want"
+	fi
 	cmp -s "$tmp/want" "$tmp/err" || fail "standard error is not the message for $1:" "$(said "$tmp/err")"
 }
 
@@ -287,6 +310,7 @@ format)
 	# layout: a leading newline, no trailing one, and ten records of
 	# " y(X) = Y" whose abscissas step by 0.1 and whose values increase.
 	run "$heun"
+	to_lf "$tmp/out"
 	[ "$(head -c 1 "$tmp/out" | od -An -tx1)" = " 0a" ] || fail "does not start with a newline"
 	[ "$(tail -c 1 "$tmp/out" | od -An -tx1)" = " 0a" ] && fail "ends with a newline"
 	d6='[0-9][0-9][0-9][0-9][0-9][0-9]'
@@ -308,6 +332,7 @@ format)
 	;;
 accuracy)
 	run "$heun"
+	to_lf "$tmp/out"
 	awk_finds "records stray from the exact solution" -f "$here/accuracy.awk" "$tmp/out"
 	;;
 
@@ -320,7 +345,10 @@ invocation.args)
 	;;
 invocation.odd_args)
 	plain
-	run "$heun" "" "$(head -c 100000 /dev/zero | tr '\0' x)" --help -v -- -
+	# A long argument, within what Windows takes on a command line, 32767.
+	long=100000
+	[ -z "$windows" ] || long=30000
+	run "$heun" "" "$(head -c "$long" /dev/zero | tr '\0' x)" --help -v -- -
 	same_as_plain
 	;;
 invocation.help | invocation.version | invocation.short_options | invocation.numbers | invocation.dashes | invocation.output_options)
@@ -691,6 +719,7 @@ write_error.close)
 readme.table)
 	# The README's first code block is the output itself.
 	run "$heun"
+	to_lf "$tmp/out"
 	printf '\n' | cat "$tmp/out" - >"$tmp/got"
 	awk_to "$tmp/want" '/^```/ { if (inside) exit; inside = 1; next } inside' "$here/../README.md"
 	shown "the README's output" heun
@@ -733,11 +762,20 @@ manual.examples)
 		END { print n + 0 }' "$here/../heun.1"
 	count=$(cat "$tmp/count")
 	[ "$count" -gt 0 ] || fail "no examples found in heun.1"
-	mkdir "$tmp/path" && ln -s "$heun" "$tmp/path/heun" || fail "cannot make a directory for PATH"
+	# On Windows, the tools in an example read heun's CR LF as a newline, as
+	# a reader in Windows' text mode does.
+	mkdir "$tmp/path" || fail "cannot make a directory for PATH"
+	if [ -n "$windows" ]; then
+		printf '#!/bin/sh\n%s "$@" | tr -d %s\n' "$(quote "$heun")" "'\\r'" >"$tmp/path/heun" &&
+			chmod +x "$tmp/path/heun"
+	else
+		ln -s "$heun" "$tmp/path/heun"
+	fi || fail "cannot put heun in a directory for PATH"
 	i=1
 	while [ "$i" -le "$count" ]; do
 		(cd "$tmp" && PATH=path:$PATH in_user_locale sh -c "$(cat "$tmp/cmd$i")") >"$tmp/got" 2>"$tmp/err" ||
 			fail "example failed: $(cat "$tmp/cmd$i"); standard error:" "$(said "$tmp/err")"
+		to_lf "$tmp/got"
 		# The page shows whole lines, so a last line left open is closed.
 		[ ! -s "$tmp/got" ] || [ "$(tail -c 1 "$tmp/got" | od -An -tx1)" = " 0a" ] ||
 			printf '\n' >>"$tmp/got"
@@ -774,6 +812,7 @@ readme.figure)
 	# another table or another accuracy.awk is stale. Whether the records
 	# stray is the accuracy case's to say.
 	run "$heun"
+	to_lf "$tmp/out"
 	awk_to "$tmp/got" -v plot=1 -f "$here/accuracy.awk" "$tmp/out"
 	awk_to "$tmp/want" 'NR == 2 && /^<!-- drawn by .* from$/ { inside = 1; next } /^-->$/ { exit } inside' \
 		"$here/../docs/heun.svg"
