@@ -733,7 +733,7 @@ readme.accuracy)
 	[ -n "$cmd" ] || fail "the README shows no command that runs tests/accuracy.awk"
 	mkdir -p "$tmp/tree/build" && ln -s "$heun" "$tmp/tree/build/heun" &&
 		ln -s "$here" "$tmp/tree/tests" || fail "cannot lay out a tree for the command"
-	(cd "$tmp/tree" && in_user_locale sh -c "$cmd") >"$tmp/got" 2>"$tmp/err" ||
+	(cd "$tmp/tree" && in_user_locale $test_shell -c "$cmd") >"$tmp/got" 2>"$tmp/err" ||
 		fail "the README's command failed: $cmd; what it printed, then its standard error:" \
 			"$(said "$tmp/got")
 $(said "$tmp/err")"
@@ -773,7 +773,7 @@ manual.examples)
 	fi || fail "cannot put heun in a directory for PATH"
 	i=1
 	while [ "$i" -le "$count" ]; do
-		(cd "$tmp" && PATH=path:$PATH in_user_locale sh -c "$(cat "$tmp/cmd$i")") >"$tmp/got" 2>"$tmp/err" ||
+		(cd "$tmp" && PATH=path:$PATH in_user_locale $test_shell -c "$(cat "$tmp/cmd$i")") >"$tmp/got" 2>"$tmp/err" ||
 			fail "example failed: $(cat "$tmp/cmd$i"); standard error:" "$(said "$tmp/err")"
 		to_lf "$tmp/got"
 		# The page shows whole lines, so a last line left open is closed.
