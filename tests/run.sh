@@ -69,11 +69,16 @@ fi
 # given, when set, says what the case gave heun, for the message of a
 # failure.
 given=
+# detail [DETAIL]: DETAIL, if any, indented on the lines below a verdict.
+detail() {
+	[ -z "${1-}" ] || printf '%s\n' "$1" | sed 's/^/    /'
+}
+
 # fail WHY [DETAIL]: the case fails, saying why on its first line, and
-# showing DETAIL, if any, on the lines below it.
+# showing DETAIL below it.
 fail() {
 	printf 'FAIL %s: %s%s\n' "$name" "${given:+$given: }" "$1"
-	[ -z "${2-}" ] || printf '%s\n' "$2" | sed 's/^/    /'
+	detail "${2-}"
 	exit 1
 }
 
@@ -82,7 +87,7 @@ skip() {
 		fail "cannot run here: $1" "${2-}"
 	fi
 	printf 'SKIP %s: %s\n' "$name" "$1"
-	[ -z "${2-}" ] || printf '%s\n' "$2" | sed 's/^/    /'
+	detail "${2-}"
 	exit 77
 }
 
@@ -217,10 +222,8 @@ on_terminal() {
 	spawn --out pty "$tmp/report" $test_shell -c '
 		trace=$1 err=$2 heun=$3
 		shift 3
-		if [ "$err" = - ]; then
-			exec strace -o "$trace" -P "$(tty)" "$@" "$heun"
-		fi
-		exec strace -o "$trace" -P "$(tty)" "$@" "$heun" 2>"$err"' \
+		[ "$err" = - ] || exec 2>"$err"
+		exec strace -o "$trace" -P "$(tty)" "$@" "$heun"' \
 		sh "$trace" "$err" "$heun" "$@" >"$out" 2>"$tmp/spawn.err"
 }
 

@@ -91,6 +91,20 @@ elif args.out == "pty":
     streams = {"stdin": tty, "stdout": tty, "stderr": tty}
 
 proc = subprocess.Popen(args.cmd, preexec_fn=child, start_new_session=args.out == "pty", **streams)
+deadline = time.monotonic() + 10
+
+
+def ending():
+    """How CMD ends, by the deadline: its return code, or "timeout", once
+    it has been killed."""
+    try:
+        return proc.wait(max(deadline - time.monotonic(), 0))
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        return "timeout"
+
+
 # What CMD writes is read as it comes, from the terminal at once, and from
 # the full pipe a second later; the pipe is read to its end, which comes
 # when CMD has closed it, the terminal until nothing more comes.
@@ -101,19 +115,9 @@ if args.out == "full-pipe":
     source = reader
 got = b""
 ended = None
-deadline = time.monotonic() + 10
-while True:
-    if ended is None and proc.poll() is not None:
-        ended = proc.returncode
-    if ended is None and time.monotonic() > deadline:
-        proc.kill()
-        proc.wait()
-        ended = "timeout"
-    if source is None:
-        if ended is not None:
-            break
-        time.sleep(0.01)
-        continue
+while source is not None:
+    if ended is None and (proc.poll() is not None or time.monotonic() > deadline):
+        ended = ending()
     if select.select([source], [], [], 0.2 if ended is not None else 0.05)[0]:
         try:
             b = os.read(source, 65536)
@@ -127,13 +131,8 @@ while True:
     if ended is not None and (source == master or ended == "timeout"):
         break
 if ended is None:
-    # The pipe's end came first; CMD is ending, or is bound as above.
-    try:
-        ended = proc.wait(max(deadline - time.monotonic(), 0))
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        ended = "timeout"
+    # Standard output is CMD's own, or the pipe's end came first.
+    ended = ending()
 if args.out == "full-pipe":
     report += [f"fill {fill}", "fill " + ("intact" if got[:fill] == b"f" * fill else "changed")]
     got = got[fill:]
