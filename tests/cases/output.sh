@@ -1,0 +1,84 @@
+#!/bin/sh
+# What was in the output file before heun, and what comes after, stays as it
+# was; the file keeps the mode the shell gave it and its open file its status
+# flags, for the next writer; and a slow reader still gets the whole table.
+cases='
+# name                 needs           body
+output.around          -               around
+output.mode            modes           mode
+output.flags           modes,python3   flags
+output.slow_reader     python3         slow_reader
+'
+
+# { echo header; heun; echo trailer; } is those three, and heun >>file adds
+# the table after what the file held.
+around() {
+	plain_table
+	{
+		echo header
+		in_scratch "$heun" 2>"$tmp/err"
+		status=$?
+		echo trailer
+	} >"$tmp/out"
+	exited_clean
+	{ echo header && cat "$tmp/plain" && echo trailer; } >"$tmp/want"
+	cmp -s "$tmp/want" "$tmp/out" || fail "{ echo header; heun; echo trailer; } is not those three:" \
+		"$(od -c "$tmp/out")"
+	echo "earlier bytes" >"$tmp/earlier"
+	cp "$tmp/earlier" "$tmp/out"
+	given="heun >>file"
+	in_scratch "$heun" >>"$tmp/out" 2>"$tmp/err"
+	status=$?
+	exited_clean
+	kept_then_start "$tmp/earlier" "$(wc -c <"$tmp/plain")"
+	[ "$added" -eq "$(wc -c <"$tmp/plain")" ] || fail "appended only $added bytes of the table"
+}
+
+# A new file under umask 022 and 077, and a file of mode 640 written over:
+# each keeps the mode a file the shell makes or has there has.
+mode() {
+	for how in 022 077 640; do
+		rm -f "$tmp/out" "$tmp/ref"
+		if [ "$how" = 640 ]; then
+			: >"$tmp/out" && chmod 640 "$tmp/out" && cp -p "$tmp/out" "$tmp/ref" || fail "cannot make a file of mode 640"
+			given="heun >file, the file of mode 640"
+			in_scratch "$heun" >"$tmp/out" 2>"$tmp/err"
+			status=$?
+		else
+			(umask "$how" && : >"$tmp/ref")
+			given="heun >file under umask $how"
+			(umask "$how" && in_scratch "$heun" >"$tmp/out" 2>"$tmp/err")
+			status=$?
+		fi
+		exited_clean
+		# shellcheck disable=SC2012 # ls -l is what shows a mode everywhere
+		got=$(ls -ln "$tmp/out" | cut -c 1-10) want=$(ls -ln "$tmp/ref" | cut -c 1-10)
+		[ "$got" = "$want" ] || fail "the file's mode is $got, where the shell gave it $want"
+	done
+}
+
+# Appended to, with O_APPEND, and with O_NONBLOCK as well.
+flags() {
+	plain_table
+	for how in "" --nonblock; do
+		given="heun >>file${how:+, O_NONBLOCK set}"
+		: >"$tmp/out"
+		spawn $how "$tmp/report" "$heun" >>"$tmp/out" 2>"$tmp/err"
+		same_as_plain
+		flags=$(sed -n 's/^flags //p' "$tmp/report")
+		[ "${flags% *}" = "${flags#* }" ] ||
+			fail "the open file's status flags were ${flags% *} before heun and ${flags#* } after"
+	done
+}
+
+# A pipe already full, whose reader waits a second before it reads: heun's
+# write waits too, and the whole table arrives.
+slow_reader() {
+	plain_table
+	spawn --out full-pipe "$tmp/report" "$heun" >"$tmp/out" 2>"$tmp/err"
+	grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
+	same_as_plain
+}
+
+# shellcheck source=../lib.sh
+. "$(dirname -- "$0")/../lib.sh"

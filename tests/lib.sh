@@ -1,0 +1,467 @@
+# shellcheck shell=sh
+# The suite's helpers and its dispatcher. Each topic file in tests/cases/
+# sets `cases`, its table, defines the bodies the table names, and sources
+# this file last, which then lists the table or runs one case of it:
+#
+#	sh tests/cases/TOPIC.sh --list
+#	sh tests/cases/TOPIC.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]
+#
+# A row of the table is a case's name, what it needs (a comma-separated list
+# of the needs defined below, or -) and its body: a function of the topic
+# file and its arguments, as the shell reads them. --list prints the names
+# of the cases this platform has, one a line, and fails, naming it, on a row
+# without its body or a body without its row. CMake registers what it
+# prints, under the shell that runs the cases.
+#
+# STRERROR is tests/strerror.cpp built as heun is: the words of heun's own C
+# library for an errno. With an EMULATOR (a cross build's), both programs
+# run through it. A case exits with 0 when it passes, 1 when it fails and 77
+# when it skips, for want of one of its needs here; with HEUN_TESTS_STRICT
+# set to a non-empty value, as CI sets it, a case that cannot run fails.
+# Every verdict is one line, on the case's own output, with its reason.
+#
+# The environment: HEUN_TEST_SHELL names the shell, with its options, that
+# runs the cases (sh if unset), for a case that starts a shell of its own;
+# HEUN_TEST_WINDOWS, when set, says that heun is built for Windows, whose C
+# library writes each newline as CR LF; HEUN_TEST_CASES is the number of
+# cases CTest registered, for readme.counts.
+#
+# expected.txt holds the table heun must print, byte for byte; derive.py
+# produced it in exact rational arithmetic, not from heun's own output. Only
+# the table case holds heun to it: a case about what else might change the
+# table compares with a plain run of the same heun, so that a wrong digit
+# fails where it lies.
+
+topic=$0
+here=$(CDPATH='' cd -- "$(dirname -- "$0")/.." && pwd) || exit 1
+test_shell=${HEUN_TEST_SHELL:-sh}
+windows=${HEUN_TEST_WINDOWS-}
+name=
+given=
+why=
+
+# Verdicts go to the case's own output as it was when the case began, so
+# that a reason is never lost in output the case has redirected.
+exec 9>&1
+
+# detail [DETAIL]: DETAIL, if any, indented on the lines below a verdict.
+detail() {
+	[ -z "${1-}" ] || printf '%s\n' "$1" | sed 's/^/    /' >&9
+}
+
+# fail WHY [DETAIL]: the case fails, saying why on its first line, after
+# what it gave heun ($given, if set), and showing DETAIL below it.
+fail() {
+	printf 'FAIL %s: %s%s\n' "$name" "${given:+$given: }" "$1" >&9
+	detail "${2-}"
+	exit 1
+}
+
+# skip WHY [DETAIL]: the case cannot run here, and skips, or under
+# HEUN_TESTS_STRICT fails, saying why.
+skip() {
+	if [ -n "${HEUN_TESTS_STRICT-}" ]; then
+		fail "cannot run here: $1" "${2-}"
+	fi
+	printf 'SKIP %s: %s\n' "$name" "$1" >&9
+	detail "${2-}"
+	exit 77
+}
+
+# The needs. need_NAME succeeds where a case can have NAME here; where it
+# cannot, lacks leaves the reason in $why. The platform abilities come
+# first: a case that relies on one that a platform lacks is not listed for
+# it, so not registered there, and run by hand it skips with the reason.
+abilities='signals terminal modes tracing own_env'
+lacks() {
+	why=$1
+	return 1
+}
+need_signals() {
+	[ -z "$windows" ] || lacks "Windows has neither SIGPIPE nor SIGXFSZ, nor a file-size limit"
+}
+need_terminal() {
+	[ -z "$windows" ] || lacks "a Windows console is no Unix terminal"
+}
+need_modes() {
+	[ -z "$windows" ] || lacks "Windows has no POSIX file modes or file status flags"
+}
+need_tracing() {
+	[ -z "$windows" ] || lacks "strace would count and fail Wine's calls, not Windows'"
+}
+need_own_env() {
+	[ -z "$windows" ] || lacks "Wine needs an environment of its own to start, and keeps files of its own in TMPDIR"
+}
+
+# The tools and the system's parts beyond the README's prerequisites.
+have() {
+	command -v "$1" >/dev/null 2>&1 || lacks "$1 not found"
+}
+need_python3() { have python3; }
+need_timeout() { have timeout; }
+need_groff() { have groff; }
+need_dev_full() {
+	[ -w /dev/full ] || lacks "no /dev/full to write to"
+}
+# strace, able to trace and inject faults here. A sanitized build's leak
+# checker refuses to run under a tracer, so it is told not to.
+need_strace() {
+	have strace || return 1
+	# The probe writes, so its trace shows whether the fault really was
+	# injected, and not only that strace could start.
+	strace -o "$tmp/probe" -e "trace=$moves" -e "inject=$moves:error=EIO:when=1" \
+		echo probe >/dev/null 2>&1
+	grep -q 'INJECTED' "$tmp/probe" 2>/dev/null || lacks "strace cannot trace and inject faults here"
+	ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
+	export ASAN_OPTIONS
+}
+# A mount namespace of the case's own, for a small file system.
+need_mount_ns() {
+	have unshare || return 1
+	why=$(unshare -m true 2>&1) ||
+		lacks "no mount namespace of its own for a small file system: unshare -m needs CAP_SYS_ADMIN, which this process lacks (${why:-unshare failed})"
+}
+# A locale whose decimal separator is a comma: an installed one if there is
+# one, else one built here by localedef from the locale sources, which
+# minimal systems leave out. It leaves the locale's name in $comma_locale
+# and the LOCPATH to find it in $comma_locpath. LOCPATH is a list split at
+# colons, so a built one is named relative to the scratch directory heun
+# runs in, whatever the path of that directory holds.
+need_comma_locale() {
+	have locale || return 1
+	comma_locale='' comma_locpath=''
+	for l in $(locale -a 2>/dev/null); do
+		if is_comma "" "$l"; then
+			comma_locale=$l
+			return 0
+		fi
+	done
+	if command -v localedef >/dev/null 2>&1; then
+		# localedef may warn and still build, or fail for want of
+		# sources; whether the result has a decimal comma is what counts.
+		mkdir "$tmp/locales"
+		localedef -i de_DE -f UTF-8 "$tmp/locales/de_DE.UTF-8" >"$tmp/localedef.log" 2>&1
+		if is_comma ../locales de_DE.UTF-8; then
+			# shellcheck disable=SC2034 # read by the case that needs them
+			comma_locale=de_DE.UTF-8 comma_locpath=../locales
+			return 0
+		fi
+	fi
+	lacks "no locale with a decimal comma installed or buildable here$(
+		[ -s "$tmp/localedef.log" ] && printf ' (localedef: %s)' "$(head -n 1 "$tmp/localedef.log")")"
+}
+# is_comma LOCPATH LOCALE: LOCALE, found through LOCPATH, has a decimal comma.
+is_comma() {
+	[ "$(cd "$tmp/cwd" && LOCPATH=$1 LC_ALL=$2 locale decimal_point 2>/dev/null)" = , ]
+}
+need_case_count() {
+	[ -n "${HEUN_TEST_CASES-}" ] ||
+		lacks "HEUN_TEST_CASES is not set: CTest sets it to the number of cases it registered"
+}
+
+# needs_here NEEDS [ONLY]: whether each of NEEDS (a row's column), or each
+# of those among ONLY, is had here; $why says what is not.
+needs_here() {
+	[ "$1" != - ] || return 0
+	set -- "$(printf '%s' "$1" | tr , ' ')" "${2-}"
+	for nh_need in $1; do
+		case " ${2:-$nh_need} " in *" $nh_need "*) ;; *) continue ;; esac
+		"need_$nh_need" || return 1
+	done
+}
+
+# The calls that move data to a file, a pipe or a terminal: a C library
+# writes standard output with write(2) (glibc) or writev(2) (musl), and a
+# program may copy its table there with sendfile(2) or splice(2) as well.
+# strace's -P traces only the calls on the path given, through whichever
+# descriptor; a ? leaves out a call this processor lacks.
+moves='write,writev,pwrite64,pwritev,pwritev2,sendfile,?sendfile64,splice,vmsplice,copy_file_range'
+is_move="^($(printf '%s' "$moves" | tr -d '?' | tr , '|'))[(]"
+
+# quote WORD: WORD quoted for the shell.
+quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
+
+# The runs. Each case has a scratch directory, $tmp. heun runs in
+# directories of its own there, as its working directory, HOME and TMPDIR,
+# which invocation.no_files holds to be as empty after it as before. The
+# run under judgement leaves its standard output in $tmp/out, its standard
+# error in $tmp/err and how it ended in $status, which the verdicts below
+# read: run or spawn sets them, or the case itself.
+
+# in_scratch CMD...: run CMD in the scratch directories. Wine keeps files
+# of its own in TMPDIR, and under another HOME starts itself anew, so on
+# Windows heun keeps the caller's.
+in_scratch() (
+	cd "$tmp/cwd" || exit 1
+	[ -n "$windows" ] || export HOME="$tmp/home" TMPDIR="$tmp/tmpdir"
+	exec "$@" 9>&-
+)
+
+# run CMD...: CMD in scratch, into $tmp/out and $tmp/err, and $status.
+run() {
+	in_scratch "$@" >"$tmp/out" 2>"$tmp/err"
+	status=$?
+}
+
+# in_user_locale CMD...: run CMD in the caller's own locale, which the
+# dispatcher set aside for the cases' own tools to speak C.
+in_user_locale() (
+	if [ -n "$user_lc_all_set" ]; then
+		# shellcheck disable=SC2030 # for CMD alone
+		LC_ALL=$user_lc_all
+	else
+		unset LC_ALL
+	fi
+	"$@"
+)
+
+# plain_table: heun's table from a plain run, in $tmp/plain, for the cases
+# that judge what else might change it. That the plain table is right is
+# the table case's to say.
+plain_table() {
+	"$heun" </dev/null >"$tmp/plain" 2>"$tmp/plain.err" 9>&-
+	pt_status=$?
+	[ "$pt_status" -eq 0 ] && [ ! -s "$tmp/plain.err" ] ||
+		fail "a plain run of heun fails, with status $pt_status; standard error:" "$(said "$tmp/plain.err")"
+}
+
+# spawn ARG...: tests/spawn.py ARG..., which puts heun where the shell
+# cannot (a terminal, a pipe whose reader has gone, a file-size limit) and
+# reports how it ended, into $status: an exit status, the name of the signal
+# that ended it (SIGPIPE), or timeout. Its REPORT argument must be
+# $tmp/report. A case that spawns needs python3.
+spawn() {
+	rm -f "$tmp/report"
+	python3 "$here/spawn.py" "$@" 3>&- 9>&-
+	sp_status=$?
+	[ -s "$tmp/report" ] || fail "tests/spawn.py failed, with status $sp_status"
+	status=$(sed -n 's/^ended exit //p; s/^ended signal /SIG/p; s/^ended timeout$/timeout/p' "$tmp/report")
+}
+
+# on_terminal SHOWN TRACE ERR STRACE-ARG...: spawn heun under strace -o
+# TRACE STRACE-ARG..., traced only on the terminal, in a terminal of its
+# own, which is its standard input, output and error, or, where ERR is not
+# -, a file ERR for its standard error; what the terminal shows goes to
+# SHOWN. The shell in between is the one that runs the cases.
+on_terminal() {
+	ot_shown=$1 ot_trace=$2 ot_err=$3
+	shift 3
+	# shellcheck disable=SC2086 # the shell and its options
+	spawn --out pty "$tmp/report" $test_shell -c '
+		trace=$1 err=$2 heun=$3
+		shift 3
+		[ "$err" = - ] || exec 2>"$err"
+		exec strace -o "$trace" -P "$(tty)" "$@" "$heun"' \
+		sh "$ot_trace" "$ot_err" "$heun" "$@" >"$ot_shown" 2>"$tmp/spawn.err"
+}
+
+# awk_to FILE ARG...: run awk ARG... into FILE. awk's own failure (a program
+# or a file it cannot read: status 2 or more, or anything on standard error)
+# fails the case as awk's; a program's own verdict, exit status 1, is left
+# in $awk_status.
+awk_to() {
+	at_into=$1
+	shift
+	awk "$@" >"$at_into" 2>"$tmp/awk.err"
+	awk_status=$?
+	[ "$awk_status" -le 1 ] && [ ! -s "$tmp/awk.err" ] ||
+		fail "awk failed, with status $awk_status:" "$(said "$tmp/awk.err")"
+}
+
+# awk_finds WHAT ARG...: run awk ARG..., a program that prints what it finds
+# wrong and exits 1, and fail with WHAT and its findings.
+awk_finds() {
+	af_what=$1
+	shift
+	awk_to "$tmp/found" "$@"
+	[ "$awk_status" -eq 0 ] || fail "$af_what:" "$(said "$tmp/found")"
+}
+
+# said FILE: what FILE holds, to show in a failure, or that it is empty.
+said() {
+	if [ -s "$1" ]; then
+		cat "$1"
+	else
+		echo "(nothing)"
+	fi
+}
+
+# with_crlf FILE: FILE as a terminal, or Windows' text mode, writes it, each
+# newline as CR LF.
+with_crlf() {
+	awk 'BEGIN { ORS = "" } NR > 1 { print "\r\n" } { print }' "$1"
+	[ "$(tail -c 1 "$1" | od -An -tx1)" != " 0a" ] || printf '\r\n'
+}
+
+# from_windows_text FILE: where heun is built for Windows, each CR LF in FILE
+# taken back to the newline that heun printed; elsewhere FILE is left as it
+# is. The table case alone holds the CRs to be that.
+from_windows_text() {
+	[ -n "$windows" ] || return 0
+	tr -d '\r' <"$1" >"$tmp/lf" && mv "$tmp/lf" "$1" || fail "cannot take the CRs out of $1"
+}
+
+# The verdicts on the run under judgement.
+
+# exited_clean: the run ended with status 0 and wrote nothing to stderr.
+exited_clean() {
+	[ "$status" = 0 ] || fail "exit status $status, expected 0; standard error:" "$(said "$tmp/err")"
+	[ ! -s "$tmp/err" ] || fail "wrote to standard error:" "$(cat "$tmp/err")"
+}
+
+# same_table: a clean run, which printed the table, and nothing else,
+# exactly as derived; on Windows with each newline written as CR LF, and no
+# other CR.
+same_table() {
+	exited_clean
+	if [ -n "$windows" ]; then
+		cp "$tmp/out" "$tmp/text"
+		from_windows_text "$tmp/out"
+		with_crlf "$tmp/out" >"$tmp/want"
+		cmp -s "$tmp/want" "$tmp/text" ||
+			fail "the output is not Windows' text, each newline CR LF and no other CR:" "$(od -c "$tmp/text")"
+	fi
+	cmp -s "$here/expected.txt" "$tmp/out" || fail "the table differs from tests/expected.txt:" \
+		"$(diff "$here/expected.txt" "$tmp/out")"
+}
+
+# same_as_plain: a clean run, which printed what a plain run prints
+# ($tmp/plain, from plain_table).
+same_as_plain() {
+	exited_clean
+	cmp -s "$tmp/plain" "$tmp/out" || fail "the output differs from a plain run's:" \
+		"$(diff "$tmp/plain" "$tmp/out")"
+}
+
+# reports_error ERRNO: the run lost the table and said so in one line, in
+# the words heun's C library has for ERRNO.
+reports_error() {
+	[ "$status" = 1 ] || fail "exit status $status, expected 1; standard error:" "$(said "$tmp/err")"
+	re_reason=$("$strerror" "$1" | tr -d '\r') && [ -n "$re_reason" ] || fail "strerror $1 failed"
+	printf 'heun: write error: %s\n' "$re_reason" >"$tmp/want"
+	if [ -n "$windows" ]; then
+		with_crlf "$tmp/want" >"$tmp/want.crlf" && mv "$tmp/want.crlf" "$tmp/want"
+	fi
+	cmp -s "$tmp/want" "$tmp/err" || fail "standard error is not the message for $1:" "$(said "$tmp/err")"
+}
+
+# killed_by SIGNAL: the run was ended by SIGNAL (PIPE, XFSZ), as its wait
+# status tells, and wrote nothing to stderr.
+killed_by() {
+	[ "$status" = "SIG$1" ] || fail "ended by exit status $status, expected an end by SIG$1"
+	[ ! -s "$tmp/err" ] || fail "wrote to standard error:" "$(cat "$tmp/err")"
+}
+
+# kept_then_start EARLIER ADDED: the output file holds the EARLIER bytes as
+# they were, and after them at most ADDED bytes, the start of the table;
+# it leaves the number of bytes heun added in $added.
+kept_then_start() {
+	kts_n=$(wc -c <"$1")
+	head -c "$kts_n" "$tmp/out" | cmp -s "$1" - || fail "the bytes the file held before heun are changed"
+	tail -c "+$((kts_n + 1))" "$tmp/out" >"$tmp/added"
+	added=$(wc -c <"$tmp/added")
+	[ "$added" -le "$2" ] || fail "added $added bytes, past the $2 the limit allows"
+	head -c "$added" "$tmp/plain" | cmp -s - "$tmp/added" ||
+		fail "the $added bytes added are not the start of the table:" "$(od -c "$tmp/added")"
+}
+
+# one_move: the trace in $tmp/trace of the calls that move data, taken with
+# -P, shows one call, which took the whole table.
+one_move() {
+	grep -E "$is_move" "$tmp/trace" >"$tmp/moves"
+	[ "$(wc -l <"$tmp/moves")" -eq 1 ] || fail "the table left in these calls, not in one:" "$(said "$tmp/moves")"
+	grep -q " = $(wc -c <"$tmp/plain")\$" "$tmp/moves" ||
+		fail "the one call did not take the whole table:" "$(cat "$tmp/moves")"
+}
+
+# shown WHERE FROM: the lines WHERE shows, in $tmp/want, are those FROM gives
+# now, in $tmp/got.
+shown() {
+	[ -s "$tmp/want" ] || fail "found nothing to compare in $1"
+	cmp -s "$tmp/want" "$tmp/got" || fail "$1 is not what $2 gives now:" \
+		"$(diff "$tmp/want" "$tmp/got")"
+}
+
+# The dispatcher. The table's rows, one a line: name, needs and body, with
+# comments and blank lines left out.
+# shellcheck disable=SC2154 # cases: the topic file's table
+rows=$(printf '%s\n' "$cases" | sed '/^[[:space:]]*#/d; /^[[:space:]]*$/d')
+if [ "${1-}" = --list ]; then
+	# Each body a row names is a function of the topic file, written as
+	# name() { at the start of a line, and each such function is a body
+	# that some row names.
+	bodies=$(sed -n 's/^\([a-z_][a-z0-9_]*\)() {$/\1/p' "$topic")
+	printf '%s\n' "$rows" | while read -r n needs body _; do
+		[ -n "$body" ] || {
+			echo "$topic: the row of $n names no body, or no needs" >&2
+			exit 1
+		}
+		printf '%s\n' "$n" | grep -Eqx '[a-z][a-z0-9_]*([.][a-z0-9_]+)*' || {
+			echo "$topic: \"$n\" is not the name of a case (letters, digits, _ and . only)" >&2
+			exit 1
+		}
+		printf '%s\n' "$bodies" | grep -qx "$body" || {
+			echo "$topic: the row of $n names $body, which is no function of this file" >&2
+			exit 1
+		}
+		for need in $(printf '%s' "$needs" | tr , ' '); do
+			[ "$need" = - ] || command -v "need_$need" >/dev/null || {
+				echo "$topic: the row of $n needs $need, which is no need defined in tests/lib.sh" >&2
+				exit 1
+			}
+		done
+		needs_here "$needs" "$abilities" && printf '%s\n' "$n"
+	done || exit 1
+	for b in $bodies; do
+		printf '%s\n' "$rows" | awk -v b="$b" '$3 == b { found = 1 } END { exit !found }' || {
+			echo "$topic: the function $b is the body of no row" >&2
+			exit 1
+		}
+	done
+	exit 0
+fi
+
+if [ $# -lt 3 ]; then
+	echo "usage: sh $topic --list | CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]" >&2
+	exit 2
+fi
+name=$1 heun=$2 strerror=$3
+shift 3
+row=$(printf '%s\n' "$rows" | awk -v n="$name" '$1 == n')
+[ -n "$row" ] || fail "no such case in $topic"
+case $heun in /*) ;; *) heun=$(pwd)/$heun ;; esac
+case $strerror in /*) ;; *) strerror=$(pwd)/$strerror ;; esac
+
+# Some awks, and other tools, read and print numbers in the caller's locale;
+# the cases compare bytes, so they speak C. invocation.comma_locale gives
+# heun another locale, and what the README and heun(1) show runs in the
+# caller's, through in_user_locale.
+# shellcheck disable=SC2031 # the caller's, before any subshell
+user_lc_all=${LC_ALL-} user_lc_all_set=${LC_ALL+set}
+LC_ALL=C
+export LC_ALL
+tmp=$(mktemp -d) || exit 1
+bin=
+trap 'rm -rf "$tmp" ${bin:+"$bin"}' EXIT
+mkdir "$tmp/cwd" "$tmp/home" "$tmp/tmpdir" || exit 1
+
+# Through an emulator, each program is a script of that name that runs it
+# there, so that every case, PATH included, runs it as it runs a native one.
+# The scripts are made beside heun, in the build tree: a temporary directory
+# may be mounted noexec, as hardened systems mount /tmp.
+if [ $# -gt 0 ]; then
+	emulator=
+	for a; do
+		emulator="$emulator $(quote "$a")"
+	done
+	wrap() {
+		printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$2")" >"$bin/$1" &&
+			chmod +x "$bin/$1"
+	}
+	bin=$(mktemp -d "$(dirname -- "$heun")/run.XXXXXX") || exit 1
+	wrap heun "$heun" && wrap strerror "$strerror" || exit 1
+	heun=$bin/heun strerror=$bin/strerror
+fi
+
+needs_here "$(printf '%s\n' "$row" | awk '{ print $2 }')" || skip "$why"
+eval "$(printf '%s\n' "$row" | sed 's/^[^[:space:]]*[[:space:]]*[^[:space:]]*[[:space:]]*//')"
