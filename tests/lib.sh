@@ -72,13 +72,16 @@ skip() {
 # cannot, lacks leaves the reason in $why. The platform abilities come
 # first: a case that relies on one that a platform lacks is not listed for
 # it, so not registered there, and run by hand it skips with the reason.
-abilities='signals terminal modes tracing own_env'
+abilities='signals no_sigpipe terminal modes tracing own_env'
 lacks() {
 	why=$1
 	return 1
 }
 need_signals() {
 	[ -z "$windows" ] || lacks "Windows has neither SIGPIPE nor SIGXFSZ, nor a file-size limit"
+}
+need_no_sigpipe() {
+	[ -n "$windows" ] || lacks "a POSIX system ends heun by SIGPIPE there, or reports EPIPE with it ignored, as write_error.sigpipe and write_error.broken_pipe hold"
 }
 need_terminal() {
 	[ -z "$windows" ] || lacks "a Windows console is no Unix terminal"
@@ -336,13 +339,27 @@ same_as_plain() {
 # reports_error ERRNO: the run lost the table and said so in one line, in
 # the words heun's C library has for ERRNO.
 reports_error() {
-	[ "$status" = 1 ] || fail "exit status $status, expected 1; standard error:" "$(said "$tmp/err")"
 	re_reason=$("$strerror" "$1" | tr -d '\r') && [ -n "$re_reason" ] || fail "strerror $1 failed"
-	printf 'heun: write error: %s\n' "$re_reason" >"$tmp/want"
+	message_is "$re_reason" "the message for $1"
+}
+
+# reports_some_error: the run lost the table and said so in one line of
+# the message's form, in whatever words the C library has for the error.
+reports_some_error() {
+	rse_words=$(sed -n '1s/^heun: write error: \(.*[^[:space:]].*\)$/\1/p' "$tmp/err" | tr -d '\r')
+	message_is "$rse_words" "one line \"heun: write error: \" and the error's words"
+}
+
+# message_is WORDS WHAT: the run ended with status 1, and its standard
+# error is the one line "heun: write error: WORDS", a newline on Windows
+# written as CR LF; WHAT names what was expected, for the failure.
+message_is() {
+	[ "$status" = 1 ] || fail "exit status $status, expected 1; standard error:" "$(said "$tmp/err")"
+	printf 'heun: write error: %s\n' "$1" >"$tmp/want"
 	if [ -n "$windows" ]; then
 		with_crlf "$tmp/want" >"$tmp/want.crlf" && mv "$tmp/want.crlf" "$tmp/want"
 	fi
-	cmp -s "$tmp/want" "$tmp/err" || fail "standard error is not the message for $1:" "$(said "$tmp/err")"
+	[ -n "$1" ] && cmp -s "$tmp/want" "$tmp/err" || fail "standard error is not $2:" "$(said "$tmp/err")"
 }
 
 # killed_by SIGNAL: the run was ended by SIGNAL (PIPE, XFSZ), as its wait
@@ -410,7 +427,9 @@ if [ "${1-}" = --list ]; then
 				exit 1
 			}
 		done
-		needs_here "$needs" "$abilities" && printf '%s\n' "$n"
+		if needs_here "$needs" "$abilities"; then
+			printf '%s\n' "$n"
+		fi
 	done || exit 1
 	for b in $bodies; do
 		printf '%s\n' "$rows" | awk -v b="$b" '$3 == b { found = 1 } END { exit !found }' || {

@@ -40,12 +40,20 @@ $(said "$tmp/err")"
 	shown "the README's accuracy table" "$cmd"
 }
 
-# The number of cases the README states is the number CTest registered.
+# The number of cases the README states is the number CTest registered:
+# "N of the M cases skip", or for Windows "a Windows build registers W of
+# them".
 readme_count() {
 	awk_to "$tmp/prose" '{ printf "%s ", $0 }' "$here/../README.md"
-	stated=$(sed -n 's/.* [0-9][0-9]* of the \([0-9][0-9]*\) cases skip.*/\1/p' "$tmp/prose")
+	if [ -n "$windows" ]; then
+		phrase="a Windows build registers W of them"
+		stated=$(sed -n 's/.*[ (]a Windows build registers \([0-9][0-9]*\) of them.*/\1/p' "$tmp/prose")
+	else
+		phrase="N of the M cases skip"
+		stated=$(sed -n 's/.* [0-9][0-9]* of the \([0-9][0-9]*\) cases skip.*/\1/p' "$tmp/prose")
+	fi
 	[ "$stated" = "$HEUN_TEST_CASES" ] ||
-		fail "the README says there are ${stated:-(it says nothing: N of the M cases skip)} cases, where CTest registered $HEUN_TEST_CASES"
+		fail "the README says there are ${stated:-(it says nothing: $phrase)} cases, where CTest registered $HEUN_TEST_CASES"
 }
 
 # Each figure the README's prose states about the error, in the words around

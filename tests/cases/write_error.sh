@@ -13,6 +13,7 @@ write_error.sigxfsz_partial       signals,python3                      file_size
 write_error.broken_pipe           signals,python3                      reader_gone pipe ignored
 write_error.sigpipe               signals,python3                      reader_gone pipe default
 write_error.socket                signals,python3                      reader_gone socket ignored default
+write_error.pipe_reader_gone      no_sigpipe,python3                   reader_gone_is_error
 write_error.terminal              terminal,tracing,strace,python3      terminal_hangs_up
 write_error.close                 tracing,strace                       close_fails
 '
@@ -88,6 +89,13 @@ reader_gone() {
 			killed_by PIPE
 		fi
 	done
+}
+
+# Where there is no SIGPIPE, a pipe whose reader has gone is a write error
+# like any other.
+reader_gone_is_error() {
+	spawn --out closed-pipe "$tmp/report" "$heun" 2>"$tmp/err"
+	reports_some_error
 }
 
 # The terminal hangs up: every write to it fails, whatever call makes it.
