@@ -72,7 +72,7 @@ skip() {
 # cannot, lacks leaves the reason in $why. The platform abilities come
 # first: a case that relies on one that a platform lacks is not listed for
 # it, so not registered there, and run by hand it skips with the reason.
-abilities='signals no_sigpipe terminal modes tracing own_env'
+abilities='signals no_sigpipe terminal modes sockets tracing own_env'
 lacks() {
 	why=$1
 	return 1
@@ -88,6 +88,9 @@ need_terminal() {
 }
 need_modes() {
 	[ -z "$windows" ] || lacks "Windows has no POSIX file modes or file status flags"
+}
+need_sockets() {
+	[ -z "$windows" ] || lacks "Wine's C runtime cannot write to a socket given as standard output"
 }
 need_tracing() {
 	[ -z "$windows" ] || lacks "strace would count and fail Wine's calls, not Windows'"
@@ -122,7 +125,7 @@ need_strace() {
 need_mount_ns() {
 	have unshare || return 1
 	why=$(unshare -m true 2>&1) ||
-		lacks "no mount namespace of its own for a small file system: unshare -m needs CAP_SYS_ADMIN, which this process lacks (${why:-unshare failed})"
+		lacks "no mount namespace of its own, for a small file system: unshare -m needs CAP_SYS_ADMIN, which this process lacks (unshare: ${why##*: })"
 }
 # A locale whose decimal separator is a comma: an installed one if there is
 # one, else one built here by localedef from the locale sources, which
@@ -152,6 +155,18 @@ need_comma_locale() {
 	fi
 	lacks "no locale with a decimal comma installed or buildable here$(
 		[ -s "$tmp/localedef.log" ] && printf ' (localedef: %s)' "$(head -n 1 "$tmp/localedef.log")")"
+}
+# A locale in which the C library's messages are translated: the one
+# need_comma_locale finds, where the C library's translations (Debian:
+# libc-l10n) give its words for an error in that locale's language. It
+# leaves what need_comma_locale leaves.
+need_translated_locale() {
+	need_comma_locale || return 1
+	tl_c=$(cd "$tmp/cwd" && LC_ALL=C cat /nonexistent/probe 2>&1)
+	tl_there=$(cd "$tmp/cwd" && LOCPATH=$comma_locpath LC_ALL=$comma_locale LANGUAGE=${comma_locale%%_*} \
+		cat /nonexistent/probe 2>&1)
+	[ "$tl_c" != "$tl_there" ] ||
+		lacks "the C library's messages are not translated in $comma_locale here (Debian: apt-get install libc-l10n)"
 }
 # is_comma LOCPATH LOCALE: LOCALE, found through LOCPATH, has a decimal comma.
 is_comma() {
@@ -450,6 +465,9 @@ row=$(printf '%s\n' "$rows" | awk -v n="$name" '$1 == n')
 [ -n "$row" ] || fail "no such case in $topic"
 case $heun in /*) ;; *) heun=$(pwd)/$heun ;; esac
 case $strerror in /*) ;; *) strerror=$(pwd)/$strerror ;; esac
+# The build tree's directory that holds heun, and any wrapper of it below.
+# shellcheck disable=SC2034 # read by the cases that bind it into view
+heun_dir=$(dirname -- "$heun")
 
 # Some awks, and other tools, read and print numbers in the caller's locale;
 # the cases compare bytes, so they speak C. invocation.comma_locale gives

@@ -9,7 +9,9 @@ of BYTES on the size of the files it writes, for it alone, with --fsize.
 standard output:
 
     closed-pipe    a pipe whose reader has gone
-    closed-socket  a socket whose peer has gone
+    closed-socket  a Unix-domain socket whose peer has gone
+    closed-tcp     a TCP connection on loopback whose peer has closed it
+    reset-tcp      a TCP connection on loopback whose peer has reset it
     full-pipe      a pipe filled to its capacity, whose reader waits a second
                    before it reads; what CMD added is copied to ours
     pty            a new terminal of 80 columns and 24 rows, which is CMD's
@@ -32,6 +34,7 @@ import resource
 import select
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import termios
@@ -41,7 +44,7 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--ignore", action="store_true")
 parser.add_argument("--fsize", type=int)
 parser.add_argument("--nonblock", action="store_true")
-parser.add_argument("--out", choices=["closed-pipe", "closed-socket", "full-pipe", "pty"])
+parser.add_argument("--out", choices=["closed-pipe", "closed-socket", "closed-tcp", "reset-tcp", "full-pipe", "pty"])
 parser.add_argument("report")
 parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
@@ -70,6 +73,18 @@ if args.out == "closed-pipe":
 elif args.out == "closed-socket":
     ours, theirs = socket.socketpair()
     theirs.close()
+    streams = {"stdout": ours.fileno()}
+elif args.out in ("closed-tcp", "reset-tcp"):
+    listener = socket.create_server(("127.0.0.1", 0))
+    ours = socket.create_connection(listener.getsockname())
+    theirs, _ = listener.accept()
+    if args.out == "reset-tcp":
+        # Closed with a zero linger time, the peer sends a reset at once.
+        theirs.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    theirs.close()
+    listener.close()
+    # The peer's FIN or reset makes our end readable once it has arrived.
+    select.select([ours], [], [], 10)
     streams = {"stdout": ours.fileno()}
 elif args.out == "full-pipe":
     reader, out = os.pipe()

@@ -5,21 +5,28 @@
 #include <cstdio>
 #include <cstring>
 
-static const struct {
-	const char *name;
-	int value;
-} errs[] = {{"EBADF", EBADF}, {"EFBIG", EFBIG}, {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EPIPE", EPIPE}};
+// The errnos the tests name, each beside its name.
+static const char *const names[] = {"EBADF", "ECONNRESET", "EFBIG", "EIO", "ENOSPC", "EPIPE"};
+static const int values[] = {EBADF, ECONNRESET, EFBIG, EIO, ENOSPC, EPIPE};
+
+// The errno named NAME, or 0 for a name the tests do not use.
+static int value(const char *name)
+{
+	for (unsigned i = 0; i < sizeof names / sizeof names[0]; i++) {
+		if (std::strcmp(name, names[i]) == 0) {
+			return values[i];
+		}
+	}
+	return 0;
+}
 
 int main(int argc, char **argv)
 {
-	if (argc == 2) {
-		for (const auto &c : errs) {
-			if (std::strcmp(argv[1], c.name) == 0) {
-				std::printf("%s\n", std::strerror(c.value));
-				return std::fclose(stdout) != 0 ? 1 : 0;
-			}
-		}
+	int e = argc == 2 ? value(argv[1]) : 0;
+	if (e == 0) {
+		std::fprintf(stderr, "usage: strerror EBADF|ECONNRESET|EFBIG|EIO|ENOSPC|EPIPE\n");
+		return 2;
 	}
-	std::fprintf(stderr, "usage: strerror EBADF|EFBIG|EIO|ENOSPC|EPIPE\n");
-	return 2;
+	std::printf("%s\n", std::strerror(e));
+	return std::fclose(stdout) != 0 ? 1 : 0;
 }

@@ -21,6 +21,9 @@ invocation.stdin_closed       -             stdin_given closed
 invocation.stdin_silent       timeout       stdin_silent
 invocation.stdin_kept         -             stdin_kept
 invocation.comma_locale       comma_locale  in_comma_locale
+invocation.missing_locale     -             missing_locale LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8 LC_CTYPE=UTF-8
+invocation.tmp_full           mount_ns,own_env  tmp_unusable full
+invocation.tmp_read_only      mount_ns,own_env  tmp_unusable read-only
 '
 
 # same_with_args ARG...: heun given ARG... prints what a plain run prints.
@@ -142,6 +145,54 @@ stdin_kept() {
 in_comma_locale() {
 	plain_table
 	run env LOCPATH="$comma_locpath" LANG="$comma_locale" LC_ALL="$comma_locale" "$heun"
+	same_as_plain
+}
+
+# missing_locale VAR=LOCALE...: each alone names a locale the system lacks,
+# as a system that has none but C has en_GB.UTF-8, or as an ssh client sends
+# LC_CTYPE=UTF-8: heun, which sets no locale, prints the table all the same.
+# LOCPATH is an empty directory, so that no locale is found, installed or
+# not.
+missing_locale() {
+	plain_table
+	mkdir "$tmp/nolocales" || fail "cannot make an empty directory for LOCPATH"
+	for setting; do
+		given="heun with $setting, which is not installed"
+		run env -u LC_ALL LOCPATH=../nolocales "$setting" "$heun"
+		same_as_plain
+	done
+}
+
+# tmp_unusable full|read-only: /tmp and TMPDIR, in a mount namespace of the
+# case's own, each a small file system that is full, or read-only: heun
+# needs no temporary file, and writes the whole table. The real /tmp stays
+# in view at /mnt meanwhile, so that the scratch directory and heun's own,
+# where they lie below /tmp, can be bound back into the small one.
+tmp_unusable() {
+	[ -d /mnt ] || skip "no /mnt, to keep the real /tmp in view while a small one covers it"
+	plain_table
+	# shellcheck disable=SC2086 # the shell and its options
+	unshare -m $test_shell -c '
+		how=$1 tmp=$2 heun=$3 heun_dir=$4
+		mount --rbind /tmp /mnt && mount -t tmpfs -o size=64k tmpfs /tmp || exit 2
+		for d in "$tmp" "$heun_dir"; do
+			case $d in
+			/tmp/*) mkdir -p "$d" && mount --rbind "/mnt/${d#/tmp/}" "$d" || exit 2 ;;
+			esac
+		done
+		mount -t tmpfs -o size=64k tmpfs "$tmp/tmpdir" || exit 2
+		for d in /tmp "$tmp/tmpdir"; do
+			if [ "$how" = full ]; then
+				cat /dev/zero >"$d/fill" 2>/dev/null
+			else
+				mount -o remount,ro "$d" || exit 2
+			fi
+		done
+		cd "$tmp/cwd" && HOME=$tmp/home TMPDIR=$tmp/tmpdir "$heun" >"$tmp/out" 2>"$tmp/err" 9>&-
+		echo $? >"$tmp/status"' sh "$1" "$tmp" "$heun" "$heun_dir" ||
+		fail "could not cover /tmp and TMPDIR with a small file system, $1"
+	given="/tmp and TMPDIR $1"
+	status=$(cat "$tmp/status")
 	same_as_plain
 }
 

@@ -14,8 +14,11 @@ write_error.broken_pipe           signals,python3                      reader_go
 write_error.sigpipe               signals,python3                      reader_gone pipe default
 write_error.socket                signals,python3                      reader_gone socket ignored default
 write_error.pipe_reader_gone      no_sigpipe,python3                   reader_gone_is_error
+write_error.tcp_peer              sockets,python3                      tcp_peer
 write_error.terminal              terminal,tracing,strace,python3      terminal_hangs_up
 write_error.close                 tracing,strace                       close_fails
+write_error.fails_once            tracing,strace                       fails_once
+write_error.english_words         translated_locale,dev_full           english_words
 '
 
 # lost_to full|closed ERRNO: standard output /dev/full, or closed.
@@ -98,6 +101,18 @@ reader_gone_is_error() {
 	reports_some_error
 }
 
+# A TCP peer on loopback that has only closed the connection takes the
+# table into its socket's buffer, and nothing on heun's side can tell; one
+# that has reset it makes the write fail.
+tcp_peer() {
+	given="the TCP peer closed"
+	spawn --out closed-tcp "$tmp/report" "$heun" 2>"$tmp/err"
+	exited_clean
+	given="the TCP peer reset"
+	spawn --out reset-tcp "$tmp/report" "$heun" 2>"$tmp/err"
+	reports_error ECONNRESET
+}
+
 # The terminal hangs up: every write to it fails, whatever call makes it.
 # heun's standard error is a file. Unless the table reached the terminal all
 # the same, heun must say that it did not.
@@ -127,6 +142,47 @@ close_fails() {
 	[ "$(grep '^close(' "$tmp/trace" | tail -n 1 | grep -c '(INJECTED)$')" -eq 1 ] ||
 		skip "strace did not fail the last close of standard output; the trace:" "$(said "$tmp/trace")"
 	reports_error EIO
+}
+
+# The first write to the output file fails, with EIO, and a second would
+# succeed: heun may try again, or fail. Standard output and standard error
+# are one file, so the order of what heun wrote shows. Either the run
+# succeeded, and the file holds the whole table and nothing else; or it
+# failed, and the file holds at most the start of the table, then the
+# one-line message, and nothing of the table after it.
+fails_once() {
+	plain_table
+	# shellcheck disable=SC2094 # -P names the file heun writes, to trace
+	in_scratch strace -o "$tmp/trace" -P "$tmp/out" -e "trace=$moves" -e "inject=$moves:error=EIO:when=1" \
+		"$heun" >"$tmp/out" 2>&1
+	status=$?
+	grep -q '(INJECTED)$' "$tmp/trace" ||
+		skip "strace failed no write to the file; the trace:" "$(said "$tmp/trace")"
+	if [ "$status" = 0 ]; then
+		cmp -s "$tmp/plain" "$tmp/out" ||
+			fail "status 0, but the file is not the table alone:" "$(od -c "$tmp/out")"
+		return
+	fi
+	re_reason=$("$strerror" EIO | tr -d '\r') && [ -n "$re_reason" ] || fail "strerror EIO failed"
+	printf 'heun: write error: %s\n' "$re_reason" >"$tmp/message"
+	fo_total=$(wc -c <"$tmp/out") fo_message=$(wc -c <"$tmp/message")
+	[ "$status" = 1 ] && [ "$fo_total" -ge "$fo_message" ] &&
+		tail -c "$fo_message" "$tmp/out" | cmp -s "$tmp/message" - ||
+		fail "exit status $status, and the file does not end with the message for EIO:" "$(od -c "$tmp/out")"
+	head -c "$((fo_total - fo_message))" "$tmp/out" >"$tmp/before"
+	head -c "$(wc -c <"$tmp/before")" "$tmp/plain" | cmp -s - "$tmp/before" ||
+		fail "before its message, the file holds other than the start of the table:" "$(od -c "$tmp/out")"
+}
+
+# In a locale whose language the C library speaks, with its translations
+# installed, heun's message keeps the C locale's words, which the manual
+# page gives.
+english_words() {
+	given="heun >/dev/full in $comma_locale"
+	in_scratch env LOCPATH="$comma_locpath" LANG="$comma_locale" LC_ALL="$comma_locale" \
+		LANGUAGE="${comma_locale%%_*}" "$heun" >/dev/full 2>"$tmp/err"
+	status=$?
+	reports_error ENOSPC
 }
 
 # shellcheck source=../lib.sh
