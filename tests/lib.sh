@@ -129,7 +129,8 @@ need_mount_ns() {
 }
 # A locale whose decimal separator is a comma: an installed one if there is
 # one, else one built here by localedef from the locale sources, which
-# minimal systems leave out. It leaves the locale's name in $comma_locale
+# minimal systems leave out; built for Latin-1, whose character map takes a
+# quarter of the time UTF-8's does. It leaves the locale's name in $comma_locale
 # and the LOCPATH to find it in $comma_locpath. LOCPATH is a list split at
 # colons, so a built one is named relative to the scratch directory heun
 # runs in, whatever the path of that directory holds.
@@ -146,10 +147,10 @@ need_comma_locale() {
 		# localedef may warn and still build, or fail for want of
 		# sources; whether the result has a decimal comma is what counts.
 		mkdir "$tmp/locales"
-		localedef -i de_DE -f UTF-8 "$tmp/locales/de_DE.UTF-8" >"$tmp/localedef.log" 2>&1
-		if is_comma ../locales de_DE.UTF-8; then
+		localedef -i de_DE -f ISO-8859-1 "$tmp/locales/de_DE.ISO-8859-1" >"$tmp/localedef.log" 2>&1
+		if is_comma ../locales de_DE.ISO-8859-1; then
 			# shellcheck disable=SC2034 # read by the case that needs them
-			comma_locale=de_DE.UTF-8 comma_locpath=../locales
+			comma_locale=de_DE.ISO-8859-1 comma_locpath=../locales
 			return 0
 		fi
 	fi
@@ -413,6 +414,10 @@ shown() {
 	cmp -s "$tmp/want" "$tmp/got" || fail "$1 is not what $2 gives now:" \
 		"$(diff "$tmp/want" "$tmp/got")"
 }
+
+# The figures the README states about the suite.
+# shellcheck source=counts.sh
+. "$here/counts.sh"
 
 # The dispatcher. The table's rows, one a line: name, needs and body, with
 # comments and blank lines left out.

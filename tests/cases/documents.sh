@@ -5,7 +5,7 @@ cases='
 # name                   needs        body
 readme.table             -            readme_output
 readme.accuracy          -            readme_accuracy_command
-readme.counts            case_count   readme_count
+readme.counts            case_count   readme_cases
 readme.error_figures     -            readme_error_figures
 readme.plot_data         -            readme_plot_data
 manual.examples          -            manual_examples
@@ -40,20 +40,14 @@ $(said "$tmp/err")"
 	shown "the README's accuracy table" "$cmd"
 }
 
-# The number of cases the README states is the number CTest registered:
-# "N of the M cases skip", or for Windows "a Windows build registers W of
-# them".
-readme_count() {
-	awk_to "$tmp/prose" '{ printf "%s ", $0 }' "$here/../README.md"
-	if [ -n "$windows" ]; then
-		phrase="a Windows build registers W of them"
-		stated=$(sed -n 's/.*[ (]a Windows build registers \([0-9][0-9]*\) of them.*/\1/p' "$tmp/prose")
-	else
-		phrase="N of the M cases skip"
-		stated=$(sed -n 's/.* [0-9][0-9]* of the \([0-9][0-9]*\) cases skip.*/\1/p' "$tmp/prose")
-	fi
+# The number of cases the README states is the number CTest registered,
+# for Windows the number it states for a Windows build (tests/counts.sh).
+readme_cases() {
+	what=cases
+	[ -z "$windows" ] || what=windows
+	stated=$(readme_count "$what" "$here/../README.md")
 	[ "$stated" = "$HEUN_TEST_CASES" ] ||
-		fail "the README says there are ${stated:-(it says nothing: $phrase)} cases, where CTest registered $HEUN_TEST_CASES"
+		fail "the README says there are ${stated:-(it says nothing; tests/counts.sh says what it reads)} cases, where CTest registered $HEUN_TEST_CASES"
 }
 
 # Each figure the README's prose states about the error, in the words around

@@ -1,0 +1,42 @@
+# shellcheck shell=bash
+# What .ci/run and .ci/fresh-roots share, sourced by both from the top of
+# the tree.
+
+# Under CI (CI=true) whatever cannot run here fails, rather than skips: a
+# test case, which reads HEUN_TESTS_STRICT (tests/lib.sh), and a step of
+# CI's alike, since CI installs all that they need.
+if [ "${CI-}" = true ]; then
+	export HEUN_TESTS_STRICT=1
+fi
+strict() {
+	[ -n "${HEUN_TESTS_STRICT-}" ]
+}
+
+# snapshot DIR: the tree under test copied into DIR: the commit checked out,
+# its tracked files as they stand, or, where there is no repository, the
+# tree less build/.
+snapshot() {
+	mkdir -p "$1"
+	if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+		git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$1"
+	else
+		tar --exclude=./build -cf - . | tar -xf - -C "$1"
+	fi
+}
+
+# shell_files: the project's shell files, one a line: the cases, their
+# library, the figure's script and CI's own.
+shell_files() {
+	snapshot_list | grep -E '(^|/)[^/]*[.]sh$|^[.]ci/[^/]*$' | sort
+}
+snapshot_list() {
+	if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+		git ls-files
+	else
+		find . -path ./build -prune -o -type f -print | sed 's|^[.]/||'
+	fi
+}
+
+# The figures the README states about the suite.
+# shellcheck source=../tests/counts.sh
+. tests/counts.sh
