@@ -355,7 +355,8 @@ same_as_plain() {
 # reports_error ERRNO: the run lost the table and said so in one line, in
 # the words heun's C library has for ERRNO.
 reports_error() {
-	re_reason=$("$strerror" "$1" | tr -d '\r') && [ -n "$re_reason" ] || fail "strerror $1 failed"
+	re_reason=$("$strerror" "$1" 2>"$tmp/strerror.err" | tr -d '\r') && [ -n "$re_reason" ] ||
+		fail "strerror $1 gave no words; its standard error:" "$(said "$tmp/strerror.err")"
 	message_is "$re_reason" "the message for $1"
 }
 

@@ -25,8 +25,10 @@ start)
 	mkdir -p "$WINEPREFIX" || failed "mkdir -p $WINEPREFIX failed"
 	mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR" ||
 		failed "cannot make the runtime directory $XDG_RUNTIME_DIR"
-	# What the server starts holds no descriptor of CTest's, which would
-	# wait for it.
+	# A server left running for this prefix, by a run that was stopped
+	# before its wine.stop, is ended first. What the server starts holds
+	# no descriptor of CTest's, which would wait for it.
+	"$server" -k 2>/dev/null && "$server" -w
 	"$server" -p </dev/null >"$log" 2>&1 || failed "$server -p failed, with status $?:" "$log"
 	"$wine" wineboot --init </dev/null >"$log" 2>&1 ||
 		failed "$wine wineboot --init failed, with status $?:" "$log"
