@@ -44,10 +44,18 @@ mnemonics() {
 	awk '$1 ~ /^[0-9a-f]+:$/ { print $2 }' "$tmp/disasm"
 }
 
-# count WHAT PATTERN: how many of heun's instructions match PATTERN, said.
-count() {
-	n=$(mnemonics "$heun" | grep -Ec "$2")
-	echo "claim.$claim: $n $1 instructions in $heun"
+# holds some|none WHAT PATTERN: heun holds instructions that match PATTERN,
+# WHAT for the messages, or with none holds no such instruction; an empty
+# PATTERN is one this processor has not.
+holds() {
+	[ -n "$3" ] || fail "no pattern here for $processor's $2"
+	n=$(mnemonics "$heun" | grep -Ec "$3")
+	echo "claim.$claim: $n $2 instructions in $heun"
+	if [ "$1" = some ]; then
+		[ "$n" -gt 0 ] || fail "$heun holds no $2"
+	else
+		[ "$n" -eq 0 ] || fail "$heun holds $2, where the table was to be folded at compile time"
+	fi
 }
 
 # dlls FILE: the DLLs FILE imports, one a line.
@@ -72,26 +80,10 @@ aarch64 | arm64)
 esac
 
 case $claim in
-runtime)
-	[ -n "$arith" ] || fail "no pattern here for $processor's double arithmetic"
-	count "double arithmetic" "$arith|$fused"
-	[ "$n" -gt 0 ] || fail "$heun holds no double arithmetic: the table was folded at compile time"
-	;;
-folded)
-	[ -n "$arith" ] || fail "no pattern here for $processor's floating-point arithmetic"
-	count "floating-point arithmetic" "$arith|$fused${x87:+|$x87}"
-	[ "$n" -eq 0 ] || fail "$heun holds floating-point arithmetic, where the table was to be folded at compile time"
-	;;
-x87)
-	[ -n "$x87" ] || fail "$processor has no x87"
-	count "x87 arithmetic" "$x87"
-	[ "$n" -gt 0 ] || fail "$heun holds no x87 arithmetic"
-	;;
-fma)
-	[ -n "$fused" ] || fail "no pattern here for $processor's fused multiply-adds"
-	count "fused multiply-add" "$fused"
-	[ "$n" -gt 0 ] || fail "$heun holds no fused multiply-add"
-	;;
+runtime) holds some "double arithmetic" "${arith:+$arith|$fused}" ;;
+folded) holds none "floating-point arithmetic" "${arith:+$arith|$fused${x87:+|$x87}}" ;;
+x87) holds some "x87 arithmetic" "$x87" ;;
+fma) holds some "fused multiply-add" "$fused" ;;
 musl)
 	"$objdump" -t "$heun" >"$tmp/symbols" || fail "$objdump -t failed"
 	grep -qw __init_libc "$tmp/symbols" || fail "$heun is not linked against musl: no __init_libc"
