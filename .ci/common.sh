@@ -17,11 +17,7 @@ strict() {
 # tree less build/.
 snapshot() {
 	mkdir -p "$1"
-	if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
-		git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$1"
-	else
-		tar --exclude=./build -cf - . | tar -xf - -C "$1"
-	fi
+	snapshot_list | tar -T - -cf - | tar -xf - -C "$1"
 }
 
 # shell_files: the project's shell files, one a line: the cases, their
@@ -29,6 +25,8 @@ snapshot() {
 shell_files() {
 	snapshot_list | grep -E '(^|/)[^/]*[.]sh$|^[.]ci/[^/]*$' | sort
 }
+# snapshot_list: the files of the tree under test, one a line, as snapshot
+# takes them.
 snapshot_list() {
 	if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
 		git ls-files

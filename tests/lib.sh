@@ -355,9 +355,15 @@ same_as_plain() {
 # reports_error ERRNO: the run lost the table and said so in one line, in
 # the words heun's C library has for ERRNO.
 reports_error() {
-	re_reason=$("$strerror" "$1" 2>"$tmp/strerror.err" | tr -d '\r') && [ -n "$re_reason" ] ||
+	words_for "$1"
+	message_is "$error_words" "the message for $1"
+}
+
+# words_for ERRNO: the words heun's C library has for ERRNO, left in
+# $error_words; the case fails where it gives none.
+words_for() {
+	error_words=$("$strerror" "$1" 2>"$tmp/strerror.err" | tr -d '\r') && [ -n "$error_words" ] ||
 		fail "strerror $1 gave no words; its standard error:" "$(said "$tmp/strerror.err")"
-	message_is "$re_reason" "the message for $1"
 }
 
 # reports_some_error: the run lost the table and said so in one line of

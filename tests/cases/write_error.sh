@@ -163,8 +163,8 @@ fails_once() {
 			fail "status 0, but the file is not the table alone:" "$(od -c "$tmp/out")"
 		return
 	fi
-	re_reason=$("$strerror" EIO | tr -d '\r') && [ -n "$re_reason" ] || fail "strerror EIO failed"
-	printf 'heun: write error: %s\n' "$re_reason" >"$tmp/message"
+	words_for EIO
+	printf 'heun: write error: %s\n' "$error_words" >"$tmp/message"
 	fo_total=$(wc -c <"$tmp/out") fo_message=$(wc -c <"$tmp/message")
 	[ "$status" = 1 ] && [ "$fo_total" -ge "$fo_message" ] &&
 		tail -c "$fo_message" "$tmp/out" | cmp -s "$tmp/message" - ||
