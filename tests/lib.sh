@@ -4,14 +4,20 @@
 # this file last, which then lists the table or runs one case of it:
 #
 #	sh tests/cases/TOPIC.sh --list
+#	sh tests/cases/TOPIC.sh --rows
 #	sh tests/cases/TOPIC.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]
+#	sh tests/lib.sh --packages
 #
 # A row of the table is a case's name, what it needs (a comma-separated list
 # of the needs defined below, or -) and its body: a function of the topic
 # file and its arguments, as the shell reads them. --list prints the names
-# of the cases this platform has, one a line, and fails, naming it, on a row
-# without its body or a body without its row. CMake registers what it
-# prints, under the shell that runs the cases.
+# of the cases this platform has, one a line, for CMake to register, and
+# fails, naming it, on whatever is amiss: a name that is not the topic's,
+# or given twice; a row without its body, or a body without its row, or
+# without a comment saying what it checks; a need that is not defined; a
+# word the body does not take, as its comment's first words say. --rows
+# prints every row's name and needs, whatever the platform, for the
+# figures the README states; --packages, what CI installs for the needs.
 #
 # STRERROR is tests/strerror.cpp built as heun is: the words of heun's own C
 # library for an errno. With an EMULATOR (a cross build's), both programs
@@ -24,16 +30,20 @@
 # runs the cases (sh if unset), for a case that starts a shell of its own;
 # HEUN_TEST_WINDOWS, when set, says that heun is built for Windows, whose C
 # library writes each newline as CR LF; HEUN_TEST_CASES is the number of
-# cases CTest registered, for readme.counts.
+# the topics' cases CTest registered, for readme.counts.
 #
 # expected.txt holds the table heun must print, byte for byte; derive.py
-# produced it in exact rational arithmetic, not from heun's own output. Only
-# the table case holds heun to it: a case about what else might change the
-# table compares with a plain run of the same heun, so that a wrong digit
-# fails where it lies.
+# produced it in exact rational arithmetic, not from heun's own output. Of
+# the topics' cases only the table case holds heun to it: a case about what
+# else might change the table compares with a plain run of the same heun.
 
 topic=$0
-here=$(CDPATH='' cd -- "$(dirname -- "$0")/.." && pwd) || exit 1
+# tests/, from a topic file in tests/cases/, or from this file run alone.
+case $0 in
+*lib.sh) here=$(dirname -- "$0") ;;
+*) here=$(dirname -- "$0")/.. ;;
+esac
+here=$(CDPATH='' cd -- "$here" && pwd) || exit 1
 test_shell=${HEUN_TEST_SHELL:-sh}
 windows=${HEUN_TEST_WINDOWS-}
 name=
@@ -68,36 +78,55 @@ skip() {
 	exit 77
 }
 
-# The needs. need_NAME succeeds where a case can have NAME here; where it
-# cannot, lacks leaves the reason in $why. The platform abilities come
-# first: a case that relies on one that a platform lacks is not listed for
-# it, so not registered there, and run by hand it skips with the reason.
-abilities='signals no_sigpipe terminal modes sockets tracing own_env'
+# The needs, one a row: a need's name; the platform that has it (posix,
+# windows, or all); the Debian package that provides it, where it is a tool
+# that a system with only the README's set-up lacks (- where every such
+# system has it); what shows that package installed, a command or a path;
+# and whether a container without CAP_SYS_ADMIN has it. A case that relies
+# on a need its platform lacks is not listed there, so not registered; run
+# by hand, it skips with the reason. The figures the README states about
+# the suite are counted from these rows and the topics' tables, and CI
+# installs what the packages column names.
+need_table='
+# need               platform  package     installed as                                 container
+signals              posix     -           -                                            yes
+no_sigpipe           windows   -           -                                            yes
+terminal             posix     -           -                                            yes
+modes                posix     -           -                                            yes
+sockets              posix     -           -                                            yes
+tracing              posix     -           -                                            yes
+own_env              posix     -           -                                            yes
+python3              all       python3     /usr/bin/python3                             yes
+strace               all       strace      strace                                       yes
+groff                all       groff-base  groff                                        yes
+comma_locale         all       locales     /usr/share/i18n/locales/de_DE                yes
+translated_locale    all       locales,libc-l10n  /usr/share/locale/de/LC_MESSAGES/libc.mo  yes
+timeout              all       -           -                                            yes
+dev_full             all       -           -                                            yes
+mount_ns             all       -           -                                            no
+case_count           all       -           -                                            yes
+'
+# need_row NEED: the row of NEED, or nothing.
+need_row() {
+	printf '%s\n' "$need_table" | awk -v n="$1" '$1 == n'
+}
+
+# need_NAME succeeds where a case can have NAME here; where it cannot,
+# lacks leaves the reason in $why. For a need of one platform alone,
+# need_NAME is asked only elsewhere, for the reason.
 lacks() {
 	why=$1
 	return 1
 }
-need_signals() {
-	[ -z "$windows" ] || lacks "Windows has neither SIGPIPE nor SIGXFSZ, nor a file-size limit"
-}
+need_signals() { lacks "Windows has neither SIGPIPE nor SIGXFSZ, nor a file-size limit"; }
 need_no_sigpipe() {
-	[ -n "$windows" ] || lacks "a POSIX system ends heun by SIGPIPE there, or reports EPIPE with it ignored, as write_error.sigpipe and write_error.broken_pipe hold"
+	lacks "a POSIX system ends heun by SIGPIPE there, or reports EPIPE with it ignored, as write_error.sigpipe and write_error.broken_pipe hold"
 }
-need_terminal() {
-	[ -z "$windows" ] || lacks "a Windows console is no Unix terminal"
-}
-need_modes() {
-	[ -z "$windows" ] || lacks "Windows has no POSIX file modes or file status flags"
-}
-need_sockets() {
-	[ -z "$windows" ] || lacks "Wine's C runtime cannot write to a socket given as standard output"
-}
-need_tracing() {
-	[ -z "$windows" ] || lacks "strace would count and fail Wine's calls, not Windows'"
-}
-need_own_env() {
-	[ -z "$windows" ] || lacks "Wine needs an environment of its own to start, and keeps files of its own in TMPDIR"
-}
+need_terminal() { lacks "a Windows console is no Unix terminal"; }
+need_modes() { lacks "Windows has no POSIX file modes or file status flags"; }
+need_sockets() { lacks "Wine's C runtime cannot write to a socket given as standard output"; }
+need_tracing() { lacks "strace would count and fail Wine's calls, not Windows'"; }
+need_own_env() { lacks "Wine needs an environment of its own to start, and keeps files of its own in TMPDIR"; }
 
 # The tools and the system's parts beyond the README's prerequisites.
 have() {
@@ -167,7 +196,7 @@ need_translated_locale() {
 	tl_there=$(cd "$tmp/cwd" && LOCPATH=$comma_locpath LC_ALL=$comma_locale LANGUAGE=${comma_locale%%_*} \
 		cat /nonexistent/probe 2>&1)
 	[ "$tl_c" != "$tl_there" ] ||
-		lacks "the C library's messages are not translated in $comma_locale here (Debian: apt-get install libc-l10n)"
+		lacks "the C library's messages are not translated in $comma_locale here"
 }
 # is_comma LOCPATH LOCALE: LOCALE, found through LOCPATH, has a decimal comma.
 is_comma() {
@@ -178,14 +207,33 @@ need_case_count() {
 		lacks "HEUN_TEST_CASES is not set: CTest sets it to the number of cases it registered"
 }
 
-# needs_here NEEDS [ONLY]: whether each of NEEDS (a row's column), or each
-# of those among ONLY, is had here; $why says what is not.
+# platform_has NEED: whether this platform has NEED, by its row.
+platform_has() {
+	case $(need_row "$1" | awk '{ print $2 }') in
+	all) ;;
+	posix) [ -z "$windows" ] ;;
+	windows) [ -n "$windows" ] ;;
+	*) return 1 ;;
+	esac
+}
+
+# needs_here NEEDS [platform]: whether each of NEEDS (a row's column) is
+# had here, or with platform only whether this platform has each; $why
+# says what is not, and the package to install where one provides it.
 needs_here() {
 	[ "$1" != - ] || return 0
-	set -- "$(printf '%s' "$1" | tr , ' ')" "${2-}"
-	for nh_need in $1; do
-		case " ${2:-$nh_need} " in *" $nh_need "*) ;; *) continue ;; esac
-		"need_$nh_need" || return 1
+	for nh_need in $(printf '%s' "$1" | tr , ' '); do
+		if ! platform_has "$nh_need"; then
+			"need_$nh_need"
+			return 1
+		fi
+		[ "${2-}" != platform ] || continue
+		nh_row=$(need_row "$nh_need")
+		[ "$(printf '%s' "$nh_row" | awk '{ print $2 }')" = all ] || continue
+		"need_$nh_need" && continue
+		nh_package=$(printf '%s' "$nh_row" | awk '{ print $3 }')
+		[ "$nh_package" = - ] || why="$why (Debian: apt-get install $(printf '%s' "$nh_package" | tr , ' '))"
+		return 1
 	done
 }
 
@@ -426,46 +474,136 @@ shown() {
 # shellcheck source=counts.sh
 . "$here/counts.sh"
 
+# counted: the figures the README states, counted from every topic's table
+# and the needs, one "WHAT N" a line, for the WHATs of tests/counts.sh: the
+# cases a POSIX build registers, those of them that skip on a system with
+# only the README's set-up, and in a container as well, and the cases a
+# Windows build registers.
+counted() {
+	for c_topic in "$here"/cases/*.sh; do
+		# shellcheck disable=SC2086 # the shell and its options
+		$test_shell "$c_topic" --rows 9>&- || fail "$c_topic --rows failed"
+	done >"$tmp/rows"
+	printf '%s\n' "$need_table" | awk '
+		NR == FNR { if (NF && $1 !~ /^#/) { plat[$1] = $2; pkg[$1] = $3; box[$1] = $5 }; next }
+		{
+			posix = 1; win = 1; fresh = 0; boxed = 0
+			n = split($2, ns, ",")
+			for (i = 1; i <= n; i++) {
+				if (ns[i] == "-") continue
+				if (plat[ns[i]] == "windows") posix = 0
+				if (plat[ns[i]] == "posix") win = 0
+				if (pkg[ns[i]] != "-") fresh = 1
+				if (box[ns[i]] == "no") boxed = 1
+			}
+			cases += posix; windows += win
+			skips += posix && fresh; container += posix && (fresh || boxed)
+		}
+		END { printf "cases %d\nskips %d\ncontainer %d\nwindows %d\n", cases, skips, container, windows }' - "$tmp/rows"
+}
+
 # The dispatcher. The table's rows, one a line: name, needs and body, with
 # comments and blank lines left out.
 # shellcheck disable=SC2154 # cases: the topic file's table
 rows=$(printf '%s\n' "$cases" | sed '/^[[:space:]]*#/d; /^[[:space:]]*$/d')
-if [ "${1-}" = --list ]; then
-	# Each body a row names is a function of the topic file, written as
-	# name() { at the start of a line, and each such function is a body
-	# that some row names.
-	bodies=$(sed -n 's/^\([a-z_][a-z0-9_]*\)() {$/\1/p' "$topic")
-	printf '%s\n' "$rows" | while read -r n needs body _; do
-		[ -n "$body" ] || {
-			echo "$topic: the row of $n names no body, or no needs" >&2
-			exit 1
-		}
-		printf '%s\n' "$n" | grep -Eqx '[a-z][a-z0-9_]*([.][a-z0-9_]+)*' || {
-			echo "$topic: \"$n\" is not the name of a case (letters, digits, _ and . only)" >&2
-			exit 1
-		}
-		printf '%s\n' "$bodies" | grep -qx "$body" || {
-			echo "$topic: the row of $n names $body, which is no function of this file" >&2
-			exit 1
-		}
-		for need in $(printf '%s' "$needs" | tr , ' '); do
-			[ "$need" = - ] || command -v "need_$need" >/dev/null || {
-				echo "$topic: the row of $n needs $need, which is no need defined in tests/lib.sh" >&2
-				exit 1
-			}
+need_rows=$(printf '%s\n' "$need_table" | sed '/^[[:space:]]*#/d; /^[[:space:]]*$/d')
+
+# refuse WHY: the table, or the needs, are amiss; --list stops, saying why,
+# and so stops the configure step.
+refuse() {
+	echo "$topic: $1" >&2
+	exit 1
+}
+
+# takes SYNOPSIS ARG...: whether a body whose comment opens with SYNOPSIS
+# takes the words ARG...: a word in lower case is a variant, one of those
+# that | separates, and one in capitals stands for any word, such as an
+# argument of heun's; ... repeats the last.
+takes() {
+	tk_synopsis=$1
+	shift
+	for tk_word in $tk_synopsis; do
+		tk_more=
+		case $tk_word in *...) tk_word=${tk_word%...} tk_more=1 ;; esac
+		[ $# -gt 0 ] || return 1
+		while :; do
+			case $tk_word in
+			*[a-z]*) case "|$tk_word|" in *"|$1|"*) ;; *) return 1 ;; esac ;;
+			esac
+			shift
+			[ -n "$tk_more" ] && [ $# -gt 0 ] || break
 		done
-		if needs_here "$needs" "$abilities"; then
+	done
+	[ $# -eq 0 ]
+}
+
+case ${1-} in
+--packages)
+	# What CI installs for the cases: each need's package, after what shows
+	# it installed.
+	printf '%s\n' "$need_rows" | awk '$3 != "-" { print $4, $3 }'
+	exit 0
+	;;
+--rows)
+	# Every row's name and needs, whatever the platform, for counted.
+	printf '%s\n' "$rows" | awk '{ print $1, $2 }'
+	exit 0
+	;;
+--list)
+	# A case's name is its topic's, or begins with it and a dot, so that a
+	# failing name leads to its file; no name is given twice.
+	t=$(basename -- "$topic" .sh)
+	printf '%s\n' "$rows" | awk '{ print $1 }' | sort | uniq -d | while read -r n; do
+		refuse "the name $n is given to more than one row"
+	done || exit 1
+	# Each body a row names is a function of the topic file, written as
+	# name() { at the start of a line, with a comment above it saying what
+	# it checks; that comment opens with the body's name and the words it
+	# takes, up to a colon, or, where it takes none, with other words.
+	synopses=$(awk '/^#/ { if (!c) first = $0; c = 1; next }
+		/^[a-z_][a-z0-9_]*[(][)] [{]$/ { print substr($0, 1, index($0, "(") - 1), c + 0, (c ? first : ""); c = 0; next }
+		{ c = 0 }' "$topic")
+	bodies=$(printf '%s\n' "$synopses" | awk '{ print $1 }')
+	printf '%s\n' "$need_rows" | while read -r need platform _ _ box; do
+		command -v "need_$need" >/dev/null || refuse "the need $need has no function need_$need"
+		case $platform/$box in all/yes | all/no | posix/yes | windows/yes) ;;
+		*) refuse "the need $need's row reads as no platform (all, posix or windows) and container (yes or no)" ;;
+		esac
+	done || exit 1
+	printf '%s\n' "$rows" | while read -r n needs body args; do
+		[ -n "$body" ] || refuse "the row of $n names no body, or no needs"
+		printf '%s\n' "$n" | grep -Eqx "$t([.][a-z0-9_]+)*" ||
+			refuse "\"$n\" is not the name of a case of this file: $t, or $t. and letters, digits and _"
+		printf '%s\n' "$bodies" | grep -qx "$body" ||
+			refuse "the row of $n names $body, which is no function of this file"
+		for need in $(printf '%s' "$needs" | tr , ' '); do
+			[ "$need" = - ] || [ -n "$(need_row "$need")" ] ||
+				refuse "the row of $n needs $need, which is no need of tests/lib.sh's table"
+		done
+		synopsis=$(printf '%s\n' "$synopses" | awk -v b="$body" '$1 == b { $1 = ""; print substr($0, 2) }')
+		[ "${synopsis%% *}" = 1 ] || refuse "the function $body has no comment above it saying what it checks"
+		synopsis=${synopsis#1 }
+		case $synopsis in
+		"# $body "*:* | "# $body:"*)
+			synopsis=${synopsis#"# $body"}
+			synopsis=${synopsis%%:*}
+			;;
+		*) synopsis= ;;
+		esac
+		eval "set -- $args"
+		takes "$synopsis" "$@" ||
+			refuse "the row of $n gives $body the words \"$*\", where it takes${synopsis:- none}"
+		if needs_here "$needs" platform; then
 			printf '%s\n' "$n"
 		fi
 	done || exit 1
 	for b in $bodies; do
-		printf '%s\n' "$rows" | awk -v b="$b" '$3 == b { found = 1 } END { exit !found }' || {
-			echo "$topic: the function $b is the body of no row" >&2
-			exit 1
-		}
+		printf '%s\n' "$rows" | awk -v b="$b" '$3 == b { found = 1 } END { exit !found }' ||
+			refuse "the function $b is the body of no row"
 	done
 	exit 0
-fi
+	;;
+esac
 
 if [ $# -lt 3 ]; then
 	echo "usage: sh $topic --list | CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]" >&2

@@ -64,6 +64,7 @@ leaves_no_files() {
 	done
 }
 
+# An environment with no variable at all, not even PATH or HOME.
 empty_env() {
 	plain_table
 	run env -i "$heun"

@@ -4,9 +4,9 @@
 cases='
 # name            needs    body
 table             -        byte_for_byte
-format            -        layout
-accuracy          -        near_solution
-fixture.derived   python3  derived_fixture
+table.format      -        layout
+table.accuracy    -        near_solution
+table.derived     python3  derived_fixture
 '
 
 # The table, byte for byte, as tests/derive.py derived it.

@@ -1,6 +1,5 @@
 #!/bin/sh
-# What the README and the manual page show is what heun does now, and the
-# manual page renders without a warning.
+# What the README shows and states is what heun and its suite do now.
 cases='
 # name                   needs        body
 readme.table             -            readme_output
@@ -8,8 +7,6 @@ readme.accuracy          -            readme_accuracy_command
 readme.counts            case_count   readme_cases
 readme.error_figures     -            readme_error_figures
 readme.plot_data         -            readme_plot_data
-manual.examples          -            manual_examples
-manual.render            groff        manual_renders
 '
 
 # The README's first code block is the output itself.
@@ -40,14 +37,28 @@ $(said "$tmp/err")"
 	shown "the README's accuracy table" "$cmd"
 }
 
-# The number of cases the README states is the number CTest registered,
-# for Windows the number it states for a Windows build (tests/counts.sh).
+# Each figure the README states about the suite (tests/counts.sh) is the
+# one the tables and the needs give, and so is the list of packages that
+# the skipping cases lack; and what the tables give for this platform is
+# what CTest registered.
 readme_cases() {
+	counted >"$tmp/counted"
+	for what in cases skips container; do
+		stated=$(readme_count "$what" "$here/../README.md")
+		count=$(awk -v w="$what" '$1 == w { print $2 }' "$tmp/counted")
+		[ "$stated" = "$count" ] ||
+			echo "$what, as tests/counts.sh reads it: the README states ${stated:-nothing}, the tables count $count"
+	done >"$tmp/stale"
+	readme_count packages "$here/../README.md" | tr ' ' '\n' | sed '/^$/d' | sort >"$tmp/stated"
+	printf '%s\n' "$need_rows" | awk '$3 != "-" { print $3 }' | tr , '\n' | sort -u >"$tmp/packages"
+	cmp -s "$tmp/stated" "$tmp/packages" ||
+		echo "packages, as tests/counts.sh reads them: the README names $(tr '\n' ' ' <"$tmp/stated")where the needs have $(tr '\n' ' ' <"$tmp/packages")" >>"$tmp/stale"
+	[ ! -s "$tmp/stale" ] || fail "the README's figures about the suite are stale:" "$(cat "$tmp/stale")"
 	what=cases
 	[ -z "$windows" ] || what=windows
-	stated=$(readme_count "$what" "$here/../README.md")
-	[ "$stated" = "$HEUN_TEST_CASES" ] ||
-		fail "the README says there are ${stated:-(it says nothing; tests/counts.sh says what it reads)} cases, where CTest registered $HEUN_TEST_CASES"
+	count=$(awk -v w="$what" '$1 == w { print $2 }' "$tmp/counted")
+	[ "$count" = "$HEUN_TEST_CASES" ] ||
+		fail "CTest registered $HEUN_TEST_CASES cases, where the tables count $count for this platform"
 }
 
 # Each figure the README's prose states about the error, in the words around
@@ -76,58 +87,6 @@ readme_plot_data() {
 	awk_to "$tmp/want" 'NR == 2 && /^<!-- drawn by .* from$/ { inside = 1; next } /^-->$/ { exit } inside' \
 		"$here/../docs/heun.svg"
 	shown "what docs/heun.svg was drawn from" "heun | awk -v plot=1 -f tests/accuracy.awk"
-}
-
-# Each "$ command" line of EXAMPLES, run with this heun first on PATH,
-# prints the lines that follow it up to the next command or .EE. PATH gets a
-# directory of its own, named relative to the directory the example runs
-# in, since PATH is split at colons and the path of that directory may hold
-# one.
-manual_examples() {
-	awk_to "$tmp/count" -v dir="$tmp" '
-		function roff_text(s) {
-			gsub(/\\f[BIRP]/, "", s); gsub(/\\-/, "-", s)
-			gsub(/\\[(]aq/, "\047", s); gsub(/\\[(]dq/, "\"", s); gsub(/\\e/, "\\", s)
-			return s
-		}
-		/^[.]SH/ { examples = $2 == "EXAMPLES"; next }
-		!examples { next }
-		/^[.]EX/ { ex = 1; cur = 0; next }
-		/^[.]EE/ { ex = 0; next }
-		ex && /^[$] / { cur = ++n; print roff_text(substr($0, 3)) >(dir "/cmd" n); printf "" >(dir "/want" n); next }
-		ex && cur { print roff_text($0) >(dir "/want" n) }
-		END { print n + 0 }' "$here/../heun.1"
-	count=$(cat "$tmp/count")
-	[ "$count" -gt 0 ] || fail "no examples found in heun.1"
-	# On Windows, the tools in an example read heun's CR LF as a newline, as
-	# a reader in Windows' text mode does.
-	mkdir "$tmp/path" || fail "cannot make a directory for PATH"
-	if [ -n "$windows" ]; then
-		printf '#!/bin/sh\n%s "$@" | tr -d %s\n' "$(quote "$heun")" "'\\r'" >"$tmp/path/heun" &&
-			chmod +x "$tmp/path/heun"
-	else
-		ln -s "$heun" "$tmp/path/heun"
-	fi || fail "cannot put heun in a directory for PATH"
-	i=1
-	while [ "$i" -le "$count" ]; do
-		# shellcheck disable=SC2086 # the shell and its options
-		(cd "$tmp" && PATH=path:$PATH in_user_locale $test_shell -c "$(cat "$tmp/cmd$i")") >"$tmp/got" 2>"$tmp/err" ||
-			fail "example failed: $(cat "$tmp/cmd$i"); standard error:" "$(said "$tmp/err")"
-		from_windows_text "$tmp/got"
-		# The page shows whole lines, so a last line left open is closed.
-		[ ! -s "$tmp/got" ] || [ "$(tail -c 1 "$tmp/got" | od -An -tx1)" = " 0a" ] ||
-			printf '\n' >>"$tmp/got"
-		mv "$tmp/want$i" "$tmp/want"
-		shown "what heun(1) shows" "$(cat "$tmp/cmd$i")"
-		i=$((i + 1))
-	done
-}
-
-# The manual page renders without a single warning from the formatter.
-manual_renders() {
-	groff -man -ww -z "$here/../heun.1" >"$tmp/out" 2>"$tmp/err" ||
-		fail "groff failed:" "$(said "$tmp/err")"
-	[ ! -s "$tmp/err" ] || fail "groff warns:" "$(cat "$tmp/err")"
 }
 
 # shellcheck source=../lib.sh

@@ -1,0 +1,63 @@
+#!/bin/sh
+# What the manual page shows is what heun does now, and the page renders
+# without a warning.
+cases='
+# name                   needs        body
+manual.examples          -            manual_examples
+manual.render            groff        manual_renders
+'
+
+# Each "$ command" line of EXAMPLES, run with this heun first on PATH,
+# prints the lines that follow it up to the next command or .EE. PATH gets a
+# directory of its own, named relative to the directory the example runs
+# in, since PATH is split at colons and the path of that directory may hold
+# one.
+manual_examples() {
+	awk_to "$tmp/count" -v dir="$tmp" '
+		function roff_text(s) {
+			gsub(/\\f[BIRP]/, "", s); gsub(/\\-/, "-", s)
+			gsub(/\\[(]aq/, "\047", s); gsub(/\\[(]dq/, "\"", s); gsub(/\\e/, "\\", s)
+			return s
+		}
+		/^[.]SH/ { examples = $2 == "EXAMPLES"; next }
+		!examples { next }
+		/^[.]EX/ { ex = 1; cur = 0; next }
+		/^[.]EE/ { ex = 0; next }
+		ex && /^[$] / { cur = ++n; print roff_text(substr($0, 3)) >(dir "/cmd" n); printf "" >(dir "/want" n); next }
+		ex && cur { print roff_text($0) >(dir "/want" n) }
+		END { print n + 0 }' "$here/../heun.1"
+	count=$(cat "$tmp/count")
+	[ "$count" -gt 0 ] || fail "no examples found in heun.1"
+	# On Windows, the tools in an example read heun's CR LF as a newline, as
+	# a reader in Windows' text mode does.
+	mkdir "$tmp/path" || fail "cannot make a directory for PATH"
+	if [ -n "$windows" ]; then
+		printf '#!/bin/sh\n%s "$@" | tr -d %s\n' "$(quote "$heun")" "'\\r'" >"$tmp/path/heun" &&
+			chmod +x "$tmp/path/heun"
+	else
+		ln -s "$heun" "$tmp/path/heun"
+	fi || fail "cannot put heun in a directory for PATH"
+	i=1
+	while [ "$i" -le "$count" ]; do
+		# shellcheck disable=SC2086 # the shell and its options
+		(cd "$tmp" && PATH=path:$PATH in_user_locale $test_shell -c "$(cat "$tmp/cmd$i")") >"$tmp/got" 2>"$tmp/err" ||
+			fail "example failed: $(cat "$tmp/cmd$i"); standard error:" "$(said "$tmp/err")"
+		from_windows_text "$tmp/got"
+		# The page shows whole lines, so a last line left open is closed.
+		[ ! -s "$tmp/got" ] || [ "$(tail -c 1 "$tmp/got" | od -An -tx1)" = " 0a" ] ||
+			printf '\n' >>"$tmp/got"
+		mv "$tmp/want$i" "$tmp/want"
+		shown "what heun(1) shows" "$(cat "$tmp/cmd$i")"
+		i=$((i + 1))
+	done
+}
+
+# The manual page renders without a single warning from the formatter.
+manual_renders() {
+	groff -man -ww -z "$here/../heun.1" >"$tmp/out" 2>"$tmp/err" ||
+		fail "groff failed:" "$(said "$tmp/err")"
+	[ ! -s "$tmp/err" ] || fail "groff warns:" "$(cat "$tmp/err")"
+}
+
+# shellcheck source=../lib.sh
+. "$(dirname -- "$0")/../lib.sh"
