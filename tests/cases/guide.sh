@@ -1,0 +1,71 @@
+#!/bin/sh
+# The lists the contributor's guide keeps are those of the tree: what it
+# installs, the presets, and the layout.
+cases='
+# name             needs   body
+guide.packages     -       guide_packages
+guide.presets      -       guide_presets
+guide.layout       -       guide_layout
+'
+guide=$(dirname -- "$0")/../../CONTRIBUTING.md
+
+# The guide's first apt-get install line installs every package the needs
+# of tests/lib.sh name, so that after it no case skips for want of a tool.
+guide_packages() {
+	awk_to "$tmp/line" '/^apt-get install / { print; exit }' "$guide"
+	[ -s "$tmp/line" ] || fail "CONTRIBUTING.md shows no apt-get install line"
+	for p in $(printf '%s\n' "$need_rows" | awk '$3 != "-" { print $3 }' | tr , ' '); do
+		grep -qw -- "$p" "$tmp/line" || printf '%s\n' "$p"
+	done >"$tmp/missing"
+	[ ! -s "$tmp/missing" ] ||
+		fail "CONTRIBUTING.md's install line lacks what the needs name:" "$(cat "$tmp/missing")"
+}
+
+# The guide's table of presets names every configure preset of
+# CMakePresets.json that is not hidden, and no other.
+guide_presets() {
+	awk_to "$tmp/want" '/"configurePresets"/ { on = 1 } /"buildPresets"/ { on = 0 }
+		on && /"name":/ { split($0, q, "\""); names[++n] = q[4] }
+		on && /"hidden": *true/ { hidden[n] = 1 }
+		END { for (i = 1; i <= n; i++) if (!hidden[i]) print names[i] }' "$here/../CMakePresets.json"
+	sort "$tmp/want" -o "$tmp/want"
+	awk_to "$tmp/got" '/^[|] preset [|]/ { on = 1; next } on && !/^[|]/ { exit }
+		on { split($0, cell, "|"); s = cell[2]
+			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$guide"
+	sort "$tmp/got" -o "$tmp/got"
+	shown "CONTRIBUTING.md's table of presets" CMakePresets.json
+}
+
+# Every file of the tree lies at a path the guide's Layout names, or below
+# one, and every path it names is there.
+guide_layout() {
+	awk_to "$tmp/paths" '/^## Layout$/ { on = 1; next } on && /^## / { exit }
+		on && /^[|] `/ { split($0, cell, "|"); s = cell[2]
+			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$guide"
+	[ -s "$tmp/paths" ] || fail "CONTRIBUTING.md's Layout names no path"
+	top=$here/..
+	while IFS= read -r p; do
+		[ -e "$top/${p%/}" ] || printf 'named, but not there: %s\n' "$p"
+	done <"$tmp/paths" >"$tmp/stray"
+	# The files git tracks, where the tree is a clone, so that a file of
+	# the contributor's own is not counted; else every file but the builds.
+	if git -C "$top" rev-parse --verify -q HEAD >/dev/null 2>&1; then
+		git -C "$top" ls-files
+	else
+		(cd "$top" && find . -path ./build -prune -o -type f -print) | sed 's|^[.]/||'
+	fi |
+		while IFS= read -r f; do
+			covered=
+			while IFS= read -r p; do
+				case $p in
+				*/) case $f in "$p"*) covered=1 ;; esac ;;
+				*) [ "$f" != "$p" ] || covered=1 ;;
+				esac
+			done <"$tmp/paths"
+			[ -n "$covered" ] || printf 'there, but not named: %s\n' "$f"
+		done >>"$tmp/stray"
+	[ ! -s "$tmp/stray" ] || fail "CONTRIBUTING.md's Layout is not the tree's:" "$(cat "$tmp/stray")"
+}
+
+# shellcheck source=../lib.sh
+. "$(dirname -- "$0")/../lib.sh"
