@@ -4,7 +4,6 @@
 # this file last, which then lists the table or runs one case of it:
 #
 #	sh tests/cases/TOPIC.sh --list
-#	sh tests/cases/TOPIC.sh --rows
 #	sh tests/cases/TOPIC.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]
 #	sh tests/lib.sh --packages
 #
@@ -15,9 +14,8 @@
 # fails, naming it, on whatever is amiss: a name that is not the topic's,
 # or given twice; a row without its body, or a body without its row, or
 # without a comment saying what it checks; a need that is not defined; a
-# word the body does not take, as its comment's first words say. --rows
-# prints every row's name and needs, whatever the platform, for the
-# figures the README states; --packages, what CI installs for the needs.
+# word the body does not take, as its comment's first words say.
+# --packages prints what CI installs for the needs.
 #
 # STRERROR is tests/strerror.cpp built as heun is: the words of heun's own C
 # library for an errno. With an EMULATOR (a cross build's), both programs
@@ -480,10 +478,9 @@ shown() {
 # only the README's set-up, and in a container as well, and the cases a
 # Windows build registers.
 counted() {
-	for c_topic in "$here"/cases/*.sh; do
-		# shellcheck disable=SC2086 # the shell and its options
-		$test_shell "$c_topic" --rows 9>&- || fail "$c_topic --rows failed"
-	done >"$tmp/rows"
+	# Each row's name and needs, from every topic's table at once.
+	awk_to "$tmp/rows" -v q="'" '$0 == "cases=" q { on = 1; next } $0 == q { on = 0 }
+		on && NF && $1 !~ /^#/ { print $1, $2 }' "$here"/cases/*.sh
 	printf '%s\n' "$need_table" | awk '
 		NR == FNR { if (NF && $1 !~ /^#/) { plat[$1] = $2; pkg[$1] = $3; box[$1] = $5 }; next }
 		{
@@ -542,11 +539,6 @@ case ${1-} in
 	# What CI installs for the cases: each need's package, after what shows
 	# it installed.
 	printf '%s\n' "$need_rows" | awk '$3 != "-" { print $4, $3 }'
-	exit 0
-	;;
---rows)
-	# Every row's name and needs, whatever the platform, for counted.
-	printf '%s\n' "$rows" | awk '{ print $1, $2 }'
 	exit 0
 	;;
 --list)
