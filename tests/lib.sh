@@ -505,35 +505,6 @@ counted() {
 rows=$(printf '%s\n' "$cases" | sed '/^[[:space:]]*#/d; /^[[:space:]]*$/d')
 need_rows=$(printf '%s\n' "$need_table" | sed '/^[[:space:]]*#/d; /^[[:space:]]*$/d')
 
-# refuse WHY: the table, or the needs, are amiss; --list stops, saying why,
-# and so stops the configure step.
-refuse() {
-	echo "$topic: $1" >&2
-	exit 1
-}
-
-# takes SYNOPSIS ARG...: whether a body whose comment opens with SYNOPSIS
-# takes the words ARG...: a word in lower case is a variant, one of those
-# that | separates, and one in capitals stands for any word, such as an
-# argument of heun's; ... repeats the last.
-takes() {
-	tk_synopsis=$1
-	shift
-	for tk_word in $tk_synopsis; do
-		tk_more=
-		case $tk_word in *...) tk_word=${tk_word%...} tk_more=1 ;; esac
-		[ $# -gt 0 ] || return 1
-		while :; do
-			case $tk_word in
-			*[a-z]*) case "|$tk_word|" in *"|$1|"*) ;; *) return 1 ;; esac ;;
-			esac
-			shift
-			[ -n "$tk_more" ] && [ $# -gt 0 ] || break
-		done
-	done
-	[ $# -eq 0 ]
-}
-
 case ${1-} in
 --packages)
 	# What CI installs for the cases: each need's package, after what shows
@@ -542,58 +513,106 @@ case ${1-} in
 	exit 0
 	;;
 --list)
-	# A case's name is its topic's, or begins with it and a dot, so that a
-	# failing name leads to its file; no name is given twice.
-	t=$(basename -- "$topic" .sh)
-	printf '%s\n' "$rows" | awk '{ print $1 }' | sort | uniq -d | while read -r n; do
-		refuse "the name $n is given to more than one row"
-	done || exit 1
-	# Each body a row names is a function of the topic file, written as
-	# name() { at the start of a line, with a comment above it saying what
-	# it checks; that comment opens with the body's name and the words it
-	# takes, up to a colon, or, where it takes none, with other words.
-	synopses=$(awk '/^#/ { if (!c) first = $0; c = 1; next }
-		/^[a-z_][a-z0-9_]*[(][)] [{]$/ { print substr($0, 1, index($0, "(") - 1), c + 0, (c ? first : ""); c = 0; next }
-		{ c = 0 }' "$topic")
-	bodies=$(printf '%s\n' "$synopses" | awk '{ print $1 }')
-	printf '%s\n' "$need_rows" | while read -r need platform _ _ box; do
-		command -v "need_$need" >/dev/null || refuse "the need $need has no function need_$need"
-		case $platform/$box in all/yes | all/no | posix/yes | windows/yes) ;;
-		*) refuse "the need $need's row reads as no platform (all, posix or windows) and container (yes or no)" ;;
-		esac
-	done || exit 1
-	printf '%s\n' "$rows" | while read -r n needs body args; do
-		[ -n "$body" ] || refuse "the row of $n names no body, or no needs"
-		printf '%s\n' "$n" | grep -Eqx "$t([.][a-z0-9_]+)*" ||
-			refuse "\"$n\" is not the name of a case of this file: $t, or $t. and letters, digits and _"
-		printf '%s\n' "$bodies" | grep -qx "$body" ||
-			refuse "the row of $n names $body, which is no function of this file"
-		for need in $(printf '%s' "$needs" | tr , ' '); do
-			[ "$need" = - ] || [ -n "$(need_row "$need")" ] ||
-				refuse "the row of $n needs $need, which is no need of tests/lib.sh's table"
-		done
-		synopsis=$(printf '%s\n' "$synopses" | awk -v b="$body" '$1 == b { $1 = ""; print substr($0, 2) }')
-		[ "${synopsis%% *}" = 1 ] || refuse "the function $body has no comment above it saying what it checks"
-		synopsis=${synopsis#1 }
-		case $synopsis in
-		"# $body "*:* | "# $body:"*)
-			synopsis=${synopsis#"# $body"}
-			synopsis=${synopsis%%:*}
-			;;
-		*) synopsis= ;;
-		esac
-		eval "set -- $args"
-		takes "$synopsis" "$@" ||
-			refuse "the row of $n gives $body the words \"$*\", where it takes${synopsis:- none}"
-		if needs_here "$needs" platform; then
-			printf '%s\n' "$n"
-		fi
-	done || exit 1
-	for b in $bodies; do
-		printf '%s\n' "$rows" | awk -v b="$b" '$3 == b { found = 1 } END { exit !found }' ||
-			refuse "the function $b is the body of no row"
-	done
-	exit 0
+	# What --list refuses, it says on standard error, naming the topic, and
+	# so stops the configure step. One awk reads the needs, the functions
+	# of this file and the topic file.
+	printf '%s\n' "$need_rows" | awk -v topic="$topic" -v t="$(basename -- "$topic" .sh)" -v lib="$here/lib.sh" \
+		-v q="'" -v windows="$windows" '
+		function refuse(why) { printf "%s: %s\n", topic, why >"/dev/stderr"; failed = 1; exit 1 }
+		# The words of a row after its body, split as the shell splits them
+		# where they are quoted with " or '\''.
+		function words(s, w,   n, i, ch, cur, inq, have) {
+			n = 0; cur = ""; inq = ""; have = 0
+			for (i = 1; i <= length(s); i++) {
+				ch = substr(s, i, 1)
+				if (inq != "") { if (ch == inq) inq = ""; else cur = cur ch; continue }
+				if (ch == "\"" || ch == q) { inq = ch; have = 1; continue }
+				if (ch == " " || ch == "\t") { if (have) w[++n] = cur; cur = ""; have = 0; continue }
+				cur = cur ch; have = 1
+			}
+			if (have) w[++n] = cur
+			return n
+		}
+		# Whether the words w[1..nw] are those a synopsis takes: a word in
+		# lower case is a variant, one of those | separates; one in
+		# capitals stands for any word; ... repeats the last.
+		function takes(synopsis, w, nw,   tok, nt, i, k, more) {
+			nt = split(synopsis, tok, " ")
+			k = 1
+			for (i = 1; i <= nt; i++) {
+				more = sub(/[.][.][.]$/, "", tok[i])
+				if (k > nw) return 0
+				do {
+					if (tok[i] ~ /[a-z]/ && index("|" tok[i] "|", "|" w[k] "|") == 0) return 0
+					k++
+				} while (more && k <= nw)
+			}
+			return k > nw
+		}
+		FILENAME == "-" { platform[$1] = $2; box[$1] = $5; needs[++nneeds] = $1; next }
+		FILENAME == lib {
+			if (match($0, /^need_[a-z0-9_]*[(][)]/)) defined[substr($0, 6, RLENGTH - 7)] = 1
+			next
+		}
+		$0 == "cases=" q { table = 1; next }
+		table && $0 == q { table = 0; next }
+		table { if (NF && $1 !~ /^#/) rows[++nrows] = $0; next }
+		/^#/ { if (!c) first = $0; c = 1; next }
+		/^[a-z_][a-z0-9_]*[(][)] [{]$/ {
+			b = substr($0, 1, index($0, "(") - 1)
+			body[b] = 1; commented[b] = c; comment[b] = c ? first : ""; c = 0
+			next
+		}
+		{ c = 0 }
+		END {
+			if (failed) exit 1
+			for (i = 1; i <= nneeds; i++) {
+				n = needs[i]
+				if (!(n in defined)) refuse("the need " n " has no function need_" n)
+				if (platform[n] !~ /^(all|posix|windows)$/ || box[n] !~ /^(yes|no)$/ || (platform[n] != "all" && box[n] != "yes"))
+					refuse("the need " n "\047s row reads as no platform (all, posix or windows) and container (yes or no)")
+			}
+			for (i = 1; i <= nrows; i++) {
+				$0 = rows[i]
+				n = $1; b = $3
+				# A name is the topic'\''s, or begins with it and a dot, so
+				# that a failing name leads to its file.
+				if (n != t && !(index(n, t ".") == 1 && substr(n, length(t) + 2) ~ /^[a-z0-9_]+([.][a-z0-9_]+)*$/))
+					refuse("\"" n "\" is not the name of a case of this file: " t ", or " t ". and letters, digits and _")
+				if (n in seen) refuse("the name " n " is given to more than one row")
+				seen[n] = 1
+				if (b == "") refuse("the row of " n " names no body, or no needs")
+				if (!(b in body)) refuse("the row of " n " names " b ", which is no function of this file")
+				if (!commented[b]) refuse("the function " b " has no comment above it saying what it checks")
+				used[b] = 1
+				here = 1
+				nn = split($2, need, ",")
+				for (k = 1; k <= nn; k++) {
+					if (need[k] == "-") continue
+					if (!(need[k] in platform))
+						refuse("the row of " n " needs " need[k] ", which is no need of tests/lib.sh\047s table")
+					if (platform[need[k]] == "posix" && windows != "" || platform[need[k]] == "windows" && windows == "")
+						here = 0
+				}
+				# The comment opens with the body'\''s name and the words it
+				# takes, up to a colon; or, where it takes none, otherwise.
+				synopsis = comment[b]
+				if (index(synopsis, "# " b " ") == 1 || index(synopsis, "# " b ":") == 1) {
+					synopsis = substr(synopsis, length(b) + 4)
+					sub(/:.*/, "", synopsis)
+				} else
+					synopsis = ""
+				args = $0
+				sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+[^ \t]+[ \t]*/, "", args)
+				split("", w)
+				if (!takes(synopsis, w, words(args, w)))
+					refuse("the row of " n " gives " b " the words \"" args "\", where it takes " (synopsis == "" ? "none" : synopsis))
+				if (here) print n
+			}
+			for (b in body)
+				if (!(b in used)) refuse("the function " b " is the body of no row")
+		}' - "$here/lib.sh" "$topic"
+	exit
 	;;
 esac
 
