@@ -4,23 +4,40 @@
 # whose flags changed, fails rather than passes:
 #
 #	sh tests/claim.sh CLAIM PROCESSOR HEUN OBJDUMP [BUILD-DIR [EMULATOR [ARG...]]]
+#	sh tests/claim.sh --list
 #
-# PROCESSOR is the one heun is built for (CMAKE_SYSTEM_PROCESSOR). CLAIM is
-# one of:
+# PROCESSOR is the one heun is built for (CMAKE_SYSTEM_PROCESSOR); the
+# instructions each processor has are in the table below. --list prints
+# the claims, one a line, and the configure step refuses a HEUN_CLAIM that
+# is not one of them. CLAIM is one of:
 #
-#	runtime  double arithmetic at run time: SSE2 on x86-64, the FPU on Arm
-#	folded   no floating-point arithmetic at all: the table is evaluated
-#	         at compile time
-#	x87      x87 arithmetic, every intermediate in 80-bit registers
-#	fma      fused multiply-adds: FMA3 on x86-64, fmadd and kin on Arm
-#	musl     linked against musl, whose start-up code is its own
-#	windows  no DLL imported but Windows' own, KERNEL32 and msvcrt; and,
-#	         installed from BUILD-DIR with --strip as the README does, no
-#	         debug information, the same imports and, run through the
-#	         EMULATOR, the same table
+#	runtime    double arithmetic at run time: SSE2 on x86-64, the FPU
+#	           elsewhere (on i686 the x87 or SSE2)
+#	folded     no floating-point arithmetic at all: the table is evaluated
+#	           at compile time
+#	x87        x87 arithmetic, every intermediate in 80-bit registers
+#	fma        fused multiply-adds: FMA3 on x86, fmadd and kin elsewhere
+#	sanitized  AddressSanitizer and UndefinedBehaviorSanitizer: each one's
+#	           run-time library linked in, and its checks called from main
+#	musl       linked against musl, whose start-up code is its own
+#	windows    no DLL imported but Windows' own, KERNEL32 and msvcrt; and,
+#	           installed from BUILD-DIR with --strip as the README does, no
+#	           debug information, the same imports and, run through the
+#	           EMULATOR, the same table
 #
 # Exit status 0 when the executable holds what is claimed, 1 when not.
 
+# The claims, as the comment above lists them.
+claims() {
+	awk '!/^#/ { exit }
+		on && /^#$/ && n { exit }
+		on && /^#\t[a-z0-9]+ / { print $2; n++ }
+		/CLAIM is one of:$/ { on = 1 }' "$0"
+}
+if [ "${1-}" = --list ]; then
+	claims
+	exit
+fi
 [ $# -ge 4 ] || {
 	echo "usage: sh tests/claim.sh CLAIM PROCESSOR HEUN OBJDUMP [BUILD-DIR [EMULATOR [ARG...]]]" >&2
 	exit 2
@@ -38,18 +55,22 @@ fail() {
 	exit 1
 }
 
-# mnemonics FILE: the instructions FILE holds, one a line.
-mnemonics() {
-	"$objdump" -d --no-show-raw-insn "$1" >"$tmp/disasm" || fail "$objdump -d failed"
-	awk '$1 ~ /^[0-9a-f]+:$/ { print $2 }' "$tmp/disasm"
+claims | grep -qx -- "$claim" || fail "no such claim; the claims are $(claims | tr '\n' ' ' | sed 's/ $//')"
+
+# disassemble: heun's disassembly, in $tmp/disasm.
+disassemble() {
+	"$objdump" -d --no-show-raw-insn "$heun" >"$tmp/disasm" || fail "$objdump -d failed"
 }
 
-# holds some|none WHAT PATTERN: heun holds instructions that match PATTERN,
-# WHAT for the messages, or with none holds no such instruction; an empty
-# PATTERN is one this processor has not.
+# holds some|none WHAT PATTERN [WHY]: heun holds instructions that match
+# PATTERN, WHAT for the messages, or with none holds no such instruction;
+# an empty PATTERN is one this processor has not, for the reason WHY.
 holds() {
-	[ -n "$3" ] || fail "no pattern here for $processor's $2"
-	n=$(mnemonics "$heun" | grep -Ec "$3")
+	why=${4-}
+	[ -n "$why" ] || why="claim.sh has no pattern for $processor's $2: add one to its table of processors"
+	[ -n "$3" ] || fail "$why"
+	disassemble
+	n=$(awk '$1 ~ /^[0-9a-f]+:$/ { print $2 }' "$tmp/disasm" | grep -Ec -- "$3")
 	echo "claim.$claim: $n $2 instructions in $heun"
 	if [ "$1" = some ]; then
 		[ "$n" -gt 0 ] || fail "$heun holds no $2"
@@ -58,21 +79,67 @@ holds() {
 	fi
 }
 
+# sanitizer NAME LIB SYMBOL CHECK: heun holds the sanitizer NAME: its
+# run-time library libLIB is linked in, as a shared library or within heun,
+# which then defines the library's SYMBOL; and main, or a part the compiler
+# split from it (main.cold), calls its checks, the functions whose names
+# begin with CHECK. Only main's calls count, since the library's own code
+# calls some of those functions too. What heun lacks is added to $missing.
+sanitizer() {
+	linked=$(sed -n "s/^ *NEEDED *\(lib$2[.]so[.0-9]*\)$/\1/p" "$tmp/headers")
+	if [ -z "$linked" ] && awk -v sym="$3" '$NF == sym && !/[*]UND[*]/ { found = 1 } END { exit !found }' "$tmp/symbols"; then
+		linked="lib$2 within heun"
+	fi
+	calls=$(grep -Ec "<$4[^>]*>" "$tmp/main")
+	echo "claim.sanitized: $1: run-time library ${linked:-none}, $calls calls from main to its checks"
+	lacks=
+	[ -n "$linked" ] || lacks="its run-time library, lib$2"
+	[ "$calls" -gt 0 ] || lacks="${lacks:+$lacks, and }its checks, calls from main to $4*"
+	[ -z "$lacks" ] || missing="${missing:+$missing; }$1: $lacks"
+}
+
 # dlls FILE: the DLLs FILE imports, one a line.
 dlls() {
 	"$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'
 }
 
+# The table of processors: each one's double arithmetic, fused
+# multiply-adds and x87 arithmetic, as objdump spells the mnemonics, for
+# PROCESSOR as a toolchain file names it (the first part of a Debian
+# triple: arm, i686, powerpc64le) or as uname -m does on the processor
+# itself (armv7l, ppc64le). An empty pattern is an instruction that
+# processor has not.
+sse2='^v?(add|sub|mul|div)sd$'
+fma3='^vfn?m(add|sub)[0-9]+sd$'
+x87='^f(add|sub|mul|div)r?[lps]?$'
 case $processor in
 x86_64 | AMD64 | amd64)
-	arith='^v?(add|sub|mul|div)sd$'
-	fused='^vf(n)?m(add|sub)[0-9]+sd$'
-	x87='^f(add|sub|mul|div)r?[lps]?$'
+	arith=$sse2 fused=$fma3
 	;;
-aarch64 | arm64)
-	arith='^f(add|sub|mul|div)$'
-	fused='^f(n)?m(add|sub)$'
-	x87=
+i[3-6]86 | x86)
+	# Debian's i686 does its double arithmetic on the x87, and SSE2 only
+	# where it is asked for.
+	arith="$sse2|$x87" fused=$fma3
+	;;
+aarch64 | arm64 | ARM64)
+	arith='^fn?(add|sub|mul|div)$' fused='^fn?m(add|sub)$' x87=
+	;;
+arm*)
+	# VFP's vmla and kin multiply and add rounding twice; VFPv4's vfma and
+	# kin fuse them.
+	arith='^v(n?mul|add|sub|div|n?ml[as])[.]f64$' fused='^vfn?m[as][.]f64$' x87=
+	;;
+powerpc* | ppc*)
+	# The FPU's own, or VSX's scalar forms.
+	arith='^(f(add|sub|mul|div)|xs(add|sub|mul|div)dp)[.]?$'
+	fused='^(fn?m(add|sub)|xsn?m(add|sub)[am]dp)[.]?$' x87=
+	;;
+riscv64)
+	arith='^f(add|sub|mul|div)[.]d$' fused='^fn?m(add|sub)[.]d$' x87=
+	;;
+s390x)
+	# The FPU's, from a register or from memory, or the vector facility's.
+	arith='^([asmd]dbr?|[vw]f[asmd]db)$' fused='^(m[as]dbr?|[vw]fn?m[as]db)$' x87=
 	;;
 *)
 	arith='' fused='' x87=''
@@ -82,8 +149,19 @@ esac
 case $claim in
 runtime) holds some "double arithmetic" "${arith:+$arith|$fused}" ;;
 folded) holds none "floating-point arithmetic" "${arith:+$arith|$fused${x87:+|$x87}}" ;;
-x87) holds some "x87 arithmetic" "$x87" ;;
+x87) holds some "x87 arithmetic" "$x87" "x87 arithmetic is x86's alone, and heun is built for $processor" ;;
 fma) holds some "fused multiply-add" "$fused" ;;
+sanitized)
+	"$objdump" -p "$heun" >"$tmp/headers" || fail "$objdump -p failed"
+	"$objdump" -t "$heun" >"$tmp/symbols" || fail "$objdump -t failed"
+	disassemble
+	awk '/^[0-9a-f]+ <.*>:$/ { on = $2 ~ /^<[.]?main([.][a-z0-9.]*)?>:$/ } on' "$tmp/disasm" >"$tmp/main"
+	[ -s "$tmp/main" ] || fail "$heun has no function main to look into"
+	missing=
+	sanitizer AddressSanitizer asan __asan_init __asan_report_
+	sanitizer UndefinedBehaviorSanitizer ubsan __ubsan_handle_type_mismatch_v1 __ubsan_handle_
+	[ -z "$missing" ] || fail "$heun lacks $missing"
+	;;
 musl)
 	"$objdump" -t "$heun" >"$tmp/symbols" || fail "$objdump -t failed"
 	grep -qw __init_libc "$tmp/symbols" || fail "$heun is not linked against musl: no __init_libc"
@@ -107,6 +185,6 @@ windows)
 	echo "claim.windows: installed with --strip, $(wc -c <"$exe") bytes of $(wc -c <"$heun"), the same imports and table"
 	;;
 *)
-	fail "no such claim"
+	fail "claim.sh lists the claim $claim, but has no check for it"
 	;;
 esac
