@@ -9,11 +9,14 @@ of BYTES on the size of the files it writes, for it alone, with --fsize.
 standard output:
 
     closed-pipe    a pipe whose reader has gone
-    closed-socket  a Unix-domain socket whose peer has gone
+    closed-socket  a Unix-domain stream socket whose peer has gone
+    closed-seqpacket, closed-datagram
+                   a Unix-domain socket of that kind whose peer has gone
     closed-tcp     a TCP connection on loopback whose peer has closed it
     reset-tcp      a TCP connection on loopback whose peer has reset it
     full-pipe      a pipe filled to its capacity, whose reader waits a second
-                   before it reads; what CMD added is copied to ours
+                   before it reads, and non-blocking with --nonblock; what
+                   CMD added is copied to ours
     pty            a new terminal of 80 columns and 24 rows, which is CMD's
                    standard input, output and error and its controlling
                    terminal, with nothing typed; what it shows is copied to
@@ -44,7 +47,10 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--ignore", action="store_true")
 parser.add_argument("--fsize", type=int)
 parser.add_argument("--nonblock", action="store_true")
-parser.add_argument("--out", choices=["closed-pipe", "closed-socket", "closed-tcp", "reset-tcp", "full-pipe", "pty"])
+parser.add_argument(
+    "--out",
+    choices=["closed-pipe", "closed-socket", "closed-seqpacket", "closed-datagram", "closed-tcp", "reset-tcp", "full-pipe", "pty"],
+)
 parser.add_argument("report")
 parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
@@ -70,8 +76,9 @@ if args.out == "closed-pipe":
     reader, out = os.pipe()
     os.close(reader)
     streams = {"stdout": out}
-elif args.out == "closed-socket":
-    ours, theirs = socket.socketpair()
+elif args.out in ("closed-socket", "closed-seqpacket", "closed-datagram"):
+    kind = {"closed-socket": socket.SOCK_STREAM, "closed-seqpacket": socket.SOCK_SEQPACKET}.get(args.out, socket.SOCK_DGRAM)
+    ours, theirs = socket.socketpair(socket.AF_UNIX, kind)
     theirs.close()
     streams = {"stdout": ours.fileno()}
 elif args.out in ("closed-tcp", "reset-tcp"):
@@ -97,7 +104,7 @@ elif args.out == "full-pipe":
             fill += os.write(out, b"f" * 4096)
     except BlockingIOError:
         pass
-    fcntl.fcntl(out, fcntl.F_SETFL, 0)
+    fcntl.fcntl(out, fcntl.F_SETFL, os.O_NONBLOCK if args.nonblock else 0)
     streams = {"stdout": out}
 elif args.out == "pty":
     master, tty = os.openpty()

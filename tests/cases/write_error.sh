@@ -13,12 +13,15 @@ write_error.sigxfsz_partial       signals,python3                      file_size
 write_error.broken_pipe           signals,python3                      reader_gone pipe ignored
 write_error.sigpipe               signals,python3                      reader_gone pipe default
 write_error.socket                signals,python3                      reader_gone socket ignored default
+write_error.seqpacket             sockets,python3                      peer_gone seqpacket EPIPE
+write_error.datagram              sockets,python3                      peer_gone datagram ECONNREFUSED
 write_error.pipe_reader_gone      no_sigpipe,python3                   reader_gone_is_error
 write_error.tcp_peer              sockets,python3                      tcp_peer
 write_error.terminal              terminal,tracing,strace,python3      terminal_hangs_up
 write_error.close                 tracing,strace                       close_fails
 write_error.fails_once            tracing,strace                       fails_once
 write_error.english_words         translated_locale,dev_full           english_words
+write_error.nonblocking           modes,python3                        full_nonblocking
 '
 
 # lost_to full|closed ERRNO: standard output /dev/full, or closed.
@@ -92,6 +95,14 @@ reader_gone() {
 			killed_by PIPE
 		fi
 	done
+}
+
+# peer_gone seqpacket|datagram ERRNO: a Unix-domain socket of that kind,
+# whose peer has gone: the write fails with ERRNO, and no signal, even at
+# SIGPIPE's default, ends heun.
+peer_gone() {
+	spawn --out "closed-$1" "$tmp/report" "$heun" 2>"$tmp/err"
+	reports_error "$2"
 }
 
 # Where there is no SIGPIPE, a pipe whose reader has gone is a write error
@@ -172,6 +183,15 @@ fails_once() {
 	head -c "$((fo_total - fo_message))" "$tmp/out" >"$tmp/before"
 	head -c "$(wc -c <"$tmp/before")" "$tmp/plain" | cmp -s - "$tmp/before" ||
 		fail "before its message, the file holds other than the start of the table:" "$(od -c "$tmp/out")"
+}
+
+# A pipe already full and left non-blocking, as a caller may leave it: the
+# write fails at once, heun says so, and the reader finds no table.
+full_nonblocking() {
+	spawn --nonblock --out full-pipe "$tmp/report" "$heun" >"$tmp/out" 2>"$tmp/err"
+	grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
+	[ ! -s "$tmp/out" ] || fail "the reader found part of the table after all:" "$(od -c "$tmp/out")"
+	reports_error EAGAIN
 }
 
 # In a locale whose language the C library speaks, with its translations
