@@ -35,7 +35,8 @@ lost_to() {
 # A file system that fills up after 100 bytes of the table, appended to a
 # file that held earlier bytes: a small tmpfs, in a mount namespace of the
 # case's own. The file ends 100 bytes short of a page, and every other page
-# is taken.
+# is taken. The error is ENOSPC, but on Windows whatever the C runtime makes
+# of it: Wine's msvcrt reports a write that a full disk cut short as EINVAL.
 disk_fills() {
 	plain_table
 	page=$(getconf PAGESIZE 2>/dev/null) || page=4096
@@ -53,7 +54,11 @@ disk_fills() {
 		fail "could not make a small file system and fill it"
 	status=$(cat "$tmp/status")
 	kept_then_start "$tmp/earlier" 100
-	reports_error ENOSPC
+	if [ -n "$windows" ]; then
+		reports_some_error
+	else
+		reports_error ENOSPC
+	fi
 }
 
 # file_size_limit ROOM ignored|default: a file-size limit, for heun alone,
