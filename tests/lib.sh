@@ -452,11 +452,14 @@ kept_then_start() {
 }
 
 # one_move: the trace in $tmp/trace of the calls that move data, taken with
-# -P, shows one call, which took the whole table.
+# -P, shows one call that moved bytes, which took the whole table. A call
+# that moved none, as its result of 0 or its failure shows, is no write:
+# musl's printf on an unbuffered stream ends with an empty writev.
 one_move() {
 	grep -E "$is_move" "$tmp/trace" >"$tmp/moves"
-	[ "$(wc -l <"$tmp/moves")" -eq 1 ] || fail "the table left in these calls, not in one:" "$(said "$tmp/moves")"
-	grep -q " = $(wc -c <"$tmp/plain")\$" "$tmp/moves" ||
+	grep -E ' = [1-9][0-9]*$' "$tmp/moves" >"$tmp/moved"
+	[ "$(wc -l <"$tmp/moved")" -eq 1 ] || fail "the table left in these calls, not in one:" "$(said "$tmp/moves")"
+	grep -q " = $(wc -c <"$tmp/plain")\$" "$tmp/moved" ||
 		fail "the one call did not take the whole table:" "$(cat "$tmp/moves")"
 }
 

@@ -38,7 +38,8 @@ lost_to() {
 # A file system that fills up after 100 bytes of the table, appended to a
 # file that held earlier bytes: a small tmpfs, in a mount namespace of the
 # case's own. The file ends 100 bytes short of a page, and every other page
-# is taken.
+# is taken. The error is ENOSPC, but on Windows whatever the C runtime makes
+# of it: Wine's msvcrt reports a write that a full disk cut short as EINVAL.
 disk_fills() {
 	plain_table
 	page=$(getconf PAGESIZE 2>/dev/null) || page=4096
@@ -56,7 +57,11 @@ disk_fills() {
 		fail "could not make a small file system and fill it"
 	status=$(cat "$tmp/status")
 	kept_then_start "$tmp/earlier" 100
-	reports_error ENOSPC
+	if [ -n "$windows" ]; then
+		reports_some_error
+	else
+		reports_error ENOSPC
+	fi
 }
 
 # file_size_limit ROOM ignored|default: a file-size limit, for heun alone,
@@ -155,8 +160,11 @@ close_fails() {
 	reports_error EIO
 }
 
-# The first write to the output file fails, with EIO, and a second would
-# succeed: heun may try again, or fail. Standard output and standard error
+# The first call that moves bytes of the table to the output file fails,
+# with EIO, and a later one would succeed: heun may try again, or fail. A
+# run traced alone finds that call, the Nth of its kind (write, writev,
+# ...), and the second run fails it and no other, whichever calls heun then
+# writes the rest or its message with. Standard output and standard error
 # are one file, so the order of what heun wrote shows. Either the run
 # succeeded, and the file holds the whole table and nothing else; or it
 # failed, and the file holds at most the start of the table, then the
@@ -164,7 +172,19 @@ close_fails() {
 fails_once() {
 	plain_table
 	# shellcheck disable=SC2094 # -P names the file heun writes, to trace
-	in_scratch strace -o "$tmp/trace" -P "$tmp/out" -e "trace=$moves" -e "inject=$moves:error=EIO:when=1" \
+	in_scratch strace -o "$tmp/trace" -P "$tmp/out" -e "trace=$moves" "$heun" >"$tmp/out" 2>&1
+	awk_to "$tmp/first" -v is_move="$is_move" '$0 ~ is_move {
+		call = substr($0, 1, index($0, "(") - 1)
+		seen[call]++
+		if ($0 ~ / = [1-9][0-9]*$/) {
+			print call, seen[call]
+			exit
+		}
+	}' "$tmp/trace"
+	read -r fo_call fo_when <"$tmp/first" ||
+		skip "strace saw no call move bytes to the file; the trace:" "$(said "$tmp/trace")"
+	# shellcheck disable=SC2094 # -P names the file heun writes, to trace
+	in_scratch strace -o "$tmp/trace" -P "$tmp/out" -e "trace=$moves" -e "inject=$fo_call:error=EIO:when=$fo_when" \
 		"$heun" >"$tmp/out" 2>&1
 	status=$?
 	grep -q '(INJECTED)$' "$tmp/trace" ||
