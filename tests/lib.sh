@@ -23,8 +23,10 @@
 # The environment: HEUN_TEST_SHELL names the shell, with its options, that
 # runs the cases (sh if unset), for a case that starts a shell of its own;
 # HEUN_TEST_WINDOWS, when set, says that heun is built for Windows, whose C
-# library writes each newline as CR LF; HEUN_TEST_CASES is the number of
-# cases CTest registered, for readme.counts.
+# library writes each newline as CR LF; HEUN_TEST_EMULATOR, when set, that
+# heun runs through an emulator, and HEUN_TEST_SANITIZED that it is built
+# with a sanitizer; HEUN_TEST_CASES is the number of cases CTest
+# registered, for readme.counts.
 #
 # expected.txt holds the table heun must print, byte for byte; derive.py
 # produced it in exact rational arithmetic, not from heun's own output. Only
@@ -72,7 +74,7 @@ skip() {
 # cannot, lacks leaves the reason in $why. The platform abilities come
 # first: a case that relies on one that a platform lacks is not listed for
 # it, so not registered there, and run by hand it skips with the reason.
-abilities='signals no_sigpipe terminal modes sockets tracing own_env'
+abilities='signals no_sigpipe terminal modes sockets tracing own_env native unsanitized'
 lacks() {
 	why=$1
 	return 1
@@ -98,6 +100,21 @@ need_tracing() {
 need_own_env() {
 	[ -z "$windows" ] || lacks "Wine needs an environment of its own to start, and keeps files of its own in TMPDIR"
 }
+# heun runs as it is, not through an emulator (qemu-user, Wine), whose own
+# files, memory and threads a trace or a limit would take for heun's.
+# CMake sets HEUN_TEST_EMULATOR where it runs heun through one.
+need_native() {
+	[ -z "${HEUN_TEST_EMULATOR-}${bin-}" ] ||
+		lacks "heun runs through an emulator here, whose own files, memory and threads would be taken for heun's"
+}
+# heun is built without a sanitizer, whose runtime reads files of its own
+# under /proc before main, reserves terabytes of address space for its
+# shadow memory, and starts a thread to look for leaks at the exit. CMake
+# sets HEUN_TEST_SANITIZED where the flags ask for one.
+need_unsanitized() {
+	[ -z "${HEUN_TEST_SANITIZED-}" ] ||
+		lacks "heun is built with a sanitizer, whose runtime reads /proc/self, reserves terabytes of address space and starts a thread of its own"
+}
 
 # The tools and the system's parts beyond the README's prerequisites.
 have() {
@@ -106,6 +123,21 @@ have() {
 need_python3() { have python3; }
 need_timeout() { have timeout; }
 need_groff() { have groff; }
+need_prlimit() { have prlimit; }
+# A process limit that binds heun. Root is bound by none, so as root heun
+# runs as a user of its own, which no other process has, switched to by
+# setpriv (util-linux, as prlimit is); the user's id, derived from this
+# case's process, is left in $own_user. Any other user is bound by its own
+# limit, and runs heun as itself.
+need_process_limit() {
+	have prlimit || return 1
+	own_user=
+	[ "$(id -u)" = 0 ] || return 0
+	have setpriv || return 1
+	own_user=$((2000000000 + $$))
+	setpriv --reuid="$own_user" --regid="$own_user" --clear-groups true 2>/dev/null ||
+		lacks "root is bound by no process limit, and setpriv cannot make heun a user of its own here (that needs CAP_SETUID and CAP_SETGID)"
+}
 need_dev_full() {
 	[ -w /dev/full ] || lacks "no /dev/full to write to"
 }

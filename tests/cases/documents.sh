@@ -42,12 +42,30 @@ $(said "$tmp/err")"
 
 # The number of cases the README states is the number CTest registered,
 # for Windows the number it states for a Windows build (tests/counts.sh).
+# Elsewhere it is the number a build registers that runs heun natively and
+# without a sanitizer; a build that does not leaves out the cases that need
+# that, which the topics that name those needs list once it is taken for
+# one.
 readme_cases() {
 	what=cases
 	[ -z "$windows" ] || what=windows
 	stated=$(readme_count "$what" "$here/../README.md")
-	[ "$stated" = "$HEUN_TEST_CASES" ] ||
-		fail "the README says there are ${stated:-(it says nothing; tests/counts.sh says what it reads)} cases, where CTest registered $HEUN_TEST_CASES"
+	registered=$HEUN_TEST_CASES
+	which="CTest registered $registered"
+	if [ -z "$windows" ] && [ -n "${HEUN_TEST_EMULATOR-}${HEUN_TEST_SANITIZED-}" ]; then
+		: >"$tmp/here" && : >"$tmp/native" || fail "cannot make files for the topics' lists"
+		for t in "$here"/cases/*.sh; do
+			grep -qw -e native -e unsanitized "$t" || continue
+			# shellcheck disable=SC2086 # the shell and its options
+			$test_shell "$t" --list >>"$tmp/here" &&
+				HEUN_TEST_EMULATOR='' HEUN_TEST_SANITIZED='' $test_shell "$t" --list >>"$tmp/native" ||
+				fail "$t --list failed"
+		done
+		registered=$((registered + $(wc -l <"$tmp/native") - $(wc -l <"$tmp/here")))
+		which="a native build without a sanitizer registers $registered (CTest registered $HEUN_TEST_CASES here)"
+	fi
+	[ "$stated" = "$registered" ] ||
+		fail "the README says there are ${stated:-(it says nothing; tests/counts.sh says what it reads)} cases, where $which"
 }
 
 # Each figure the README's prose states about the error, in the words around
