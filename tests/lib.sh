@@ -74,7 +74,7 @@ skip() {
 # cannot, lacks leaves the reason in $why. The platform abilities come
 # first: a case that relies on one that a platform lacks is not listed for
 # it, so not registered there, and run by hand it skips with the reason.
-abilities='signals no_sigpipe terminal modes sockets tracing own_env native unsanitized'
+abilities='signals no_sigpipe terminal modes sockets tracing own_env console native unsanitized'
 lacks() {
 	why=$1
 	return 1
@@ -99,6 +99,9 @@ need_tracing() {
 }
 need_own_env() {
 	[ -z "$windows" ] || lacks "Wine needs an environment of its own to start, and keeps files of its own in TMPDIR"
+}
+need_console() {
+	[ -n "$windows" ] || lacks "only Windows gives a program a console of its own, which it may find itself alone on; terminal.interactive holds a Unix terminal"
 }
 # heun runs as it is, not through an emulator (qemu-user, Wine), whose own
 # files, memory and threads a trace or a limit would take for heun's.
