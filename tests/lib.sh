@@ -27,8 +27,10 @@
 # The environment: HEUN_TEST_SHELL names the shell, with its options, that
 # runs the cases (sh if unset), for a case that starts a shell of its own;
 # HEUN_TEST_WINDOWS, when set, says that heun is built for Windows, whose C
-# library writes each newline as CR LF; HEUN_TEST_CASES is the number of
-# the topics' cases CTest registered, for readme.counts.
+# library writes each newline as CR LF; HEUN_TEST_EMULATOR, when set, that
+# heun runs through an emulator, and HEUN_TEST_SANITIZED that it is built
+# with a sanitizer; HEUN_TEST_CASES is the number of the topics' cases
+# CTest registered, for readme.counts.
 #
 # expected.txt holds the table heun must print, byte for byte; derive.py
 # produced it in exact rational arithmetic, not from heun's own output. Of
@@ -76,8 +78,10 @@ skip() {
 	exit 77
 }
 
-# The needs, one a row: a need's name; the platform that has it (posix,
-# windows, or all); the Debian package that provides it, where it is a tool
+# The needs, one a row: a need's name; where it is had: on every platform
+# (all), on POSIX systems or Windows alone (posix, windows), where heun runs
+# as it is, through no emulator (native), or where it carries no sanitizer
+# (unsanitized); the Debian package that provides it, where it is a tool
 # that a system with only the README's set-up lacks (- where every such
 # system has it); what shows that package installed, a command or a path;
 # and whether a container without CAP_SYS_ADMIN has it. A case that relies
@@ -94,12 +98,17 @@ modes                posix     -           -                                    
 sockets              posix     -           -                                            yes
 tracing              posix     -           -                                            yes
 own_env              posix     -           -                                            yes
+console              windows   -           -                                            yes
+native               native    -           -                                            yes
+unsanitized          unsanitized  -        -                                            yes
 python3              all       python3     /usr/bin/python3                             yes
 strace               all       strace      strace                                       yes
 groff                all       groff-base  groff                                        yes
 comma_locale         all       locales     /usr/share/i18n/locales/de_DE                yes
 translated_locale    all       locales,libc-l10n  /usr/share/locale/de/LC_MESSAGES/libc.mo  yes
 timeout              all       -           -                                            yes
+prlimit              all       -           -                                            yes
+process_limit        all       -           -                                            yes
 dev_full             all       -           -                                            yes
 mount_ns             all       -           -                                            no
 case_count           all       -           -                                            yes
@@ -110,8 +119,8 @@ need_row() {
 }
 
 # need_NAME succeeds where a case can have NAME here; where it cannot,
-# lacks leaves the reason in $why. For a need of one platform alone,
-# need_NAME is asked only elsewhere, for the reason.
+# lacks leaves the reason in $why. For a need that is not had everywhere,
+# need_NAME is asked only where it is not had, for the reason.
 lacks() {
 	why=$1
 	return 1
@@ -125,6 +134,20 @@ need_modes() { lacks "Windows has no POSIX file modes or file status flags"; }
 need_sockets() { lacks "Wine's C runtime cannot write to a socket given as standard output"; }
 need_tracing() { lacks "strace would count and fail Wine's calls, not Windows'"; }
 need_own_env() { lacks "Wine needs an environment of its own to start, and keeps files of its own in TMPDIR"; }
+need_console() {
+	lacks "only Windows gives a program a console of its own, which it may find itself alone on; terminal.interactive holds a Unix terminal"
+}
+# An emulator (qemu-user, Wine) opens files, takes memory and starts
+# threads of its own, which a trace or a limit would take for heun's; so
+# does a sanitizer's runtime, which reads /proc/self before main, reserves
+# terabytes of address space for its shadow memory, and starts a thread to
+# look for leaks at the exit.
+need_native() {
+	lacks "heun runs through an emulator here, whose own files, memory and threads would be taken for heun's"
+}
+need_unsanitized() {
+	lacks "heun is built with a sanitizer, whose runtime reads /proc/self, reserves terabytes of address space and starts a thread of its own"
+}
 
 # The tools and the system's parts beyond the README's prerequisites.
 have() {
@@ -133,6 +156,21 @@ have() {
 need_python3() { have python3; }
 need_timeout() { have timeout; }
 need_groff() { have groff; }
+need_prlimit() { have prlimit; }
+# A process limit that binds heun. Root is bound by none, so as root heun
+# runs as a user of its own, which no other process has, switched to by
+# setpriv (util-linux, as prlimit is); the user's id, derived from this
+# case's process, is left in $own_user. Any other user is bound by its own
+# limit, and runs heun as itself.
+need_process_limit() {
+	have prlimit || return 1
+	own_user=
+	[ "$(id -u)" = 0 ] || return 0
+	have setpriv || return 1
+	own_user=$((2000000000 + $$))
+	setpriv --reuid="$own_user" --regid="$own_user" --clear-groups true 2>/dev/null ||
+		lacks "root is bound by no process limit, and setpriv cannot make heun a user of its own here (that needs CAP_SETUID and CAP_SETGID)"
+}
 need_dev_full() {
 	[ -w /dev/full ] || lacks "no /dev/full to write to"
 }
@@ -205,14 +243,20 @@ need_case_count() {
 		lacks "HEUN_TEST_CASES is not set: CTest sets it to the number of cases it registered"
 }
 
-# platform_has NEED: whether this platform has NEED, by its row.
+# had(PLACE, WINDOWS, EMULATOR, SANITIZED), in awk: whether a need had at
+# PLACE, by its row, is had where heun is built for Windows or not, runs
+# through an emulator or not, and carries a sanitizer or not, each said by
+# an empty value or another.
+where_had='
+function had(place, windows, emulator, sanitized) {
+	return place == "all" || place == "posix" && windows == "" || place == "windows" && windows != "" ||
+		place == "native" && emulator == "" || place == "unsanitized" && sanitized == ""
+}'
+
+# platform_has NEED: whether heun, as it runs here, has NEED.
 platform_has() {
-	case $(need_row "$1" | awk '{ print $2 }') in
-	all) ;;
-	posix) [ -z "$windows" ] ;;
-	windows) [ -n "$windows" ] ;;
-	*) return 1 ;;
-	esac
+	need_row "$1" | awk -v w="$windows" -v e="${HEUN_TEST_EMULATOR-}${bin-}" -v s="${HEUN_TEST_SANITIZED-}" \
+		"$where_had"'{ exit !had($2, w, e, s) }'
 }
 
 # needs_here NEEDS [platform]: whether each of NEEDS (a row's column) is
@@ -477,29 +521,32 @@ shown() {
 
 # counted: the figures the README states, counted from every topic's table
 # and the needs, one "WHAT N" a line, for the WHATs of tests/counts.sh: the
-# cases a POSIX build registers, those of them that skip on a system with
-# only the README's set-up, and in a container as well, and the cases a
-# Windows build registers.
+# cases a native POSIX build without a sanitizer registers, those of them
+# that skip on a system with only the README's set-up, and in a container
+# as well; then those a Windows build registers, and those this build
+# registers (here).
 counted() {
 	# Each row's name and needs, from every topic's table at once.
 	awk_to "$tmp/rows" -v q="'" '$0 == "cases=" q { on = 1; next } $0 == q { on = 0 }
 		on && NF && $1 !~ /^#/ { print $1, $2 }' "$here"/cases/*.sh
-	printf '%s\n' "$need_table" | awk '
-		NR == FNR { if (NF && $1 !~ /^#/) { plat[$1] = $2; pkg[$1] = $3; box[$1] = $5 }; next }
+	printf '%s\n' "$need_rows" | awk -v w="$windows" -v e="${HEUN_TEST_EMULATOR-}${bin-}" -v s="${HEUN_TEST_SANITIZED-}" \
+		"$where_had"'
+		NR == FNR { place[$1] = $2; pkg[$1] = $3; box[$1] = $5; next }
 		{
-			posix = 1; win = 1; fresh = 0; boxed = 0
+			plain = 1; win = 1; here = 1; fresh = 0; boxed = 0
 			n = split($2, ns, ",")
 			for (i = 1; i <= n; i++) {
 				if (ns[i] == "-") continue
-				if (plat[ns[i]] == "windows") posix = 0
-				if (plat[ns[i]] == "posix") win = 0
+				plain = plain && had(place[ns[i]], "", "", "")
+				win = win && had(place[ns[i]], 1, 1, "")
+				here = here && had(place[ns[i]], w, e, s)
 				if (pkg[ns[i]] != "-") fresh = 1
 				if (box[ns[i]] == "no") boxed = 1
 			}
-			cases += posix; windows += win
-			skips += posix && fresh; container += posix && (fresh || boxed)
+			cases += plain; windows += win; registered += here
+			skips += plain && fresh; container += plain && (fresh || boxed)
 		}
-		END { printf "cases %d\nskips %d\ncontainer %d\nwindows %d\n", cases, skips, container, windows }' - "$tmp/rows"
+		END { printf "cases %d\nskips %d\ncontainer %d\nwindows %d\nhere %d\n", cases, skips, container, windows, registered }' - "$tmp/rows"
 }
 
 # The dispatcher. The table's rows, one a line: name, needs and body, with
@@ -520,8 +567,9 @@ case ${1-} in
 	# so stops the configure step. One awk reads the needs, the functions
 	# of this file and the topic file.
 	printf '%s\n' "$need_rows" | awk -v topic="$topic" -v t="$(basename -- "$topic" .sh)" -v lib="$here/lib.sh" \
-		-v q="'" -v windows="$windows" '
+		-v q="'" -v windows="$windows" -v emulator="${HEUN_TEST_EMULATOR-}" -v sanitized="${HEUN_TEST_SANITIZED-}" '
 		function refuse(why) { printf "%s: %s\n", topic, why >"/dev/stderr"; failed = 1; exit 1 }
+		'"$where_had"'
 		# The words of a row after its body, split as the shell splits them
 		# where they are quoted with " or '\''.
 		function words(s, w,   n, i, ch, cur, inq, have) {
@@ -572,8 +620,8 @@ case ${1-} in
 			for (i = 1; i <= nneeds; i++) {
 				n = needs[i]
 				if (!(n in defined)) refuse("the need " n " has no function need_" n)
-				if (platform[n] !~ /^(all|posix|windows)$/ || box[n] !~ /^(yes|no)$/ || (platform[n] != "all" && box[n] != "yes"))
-					refuse("the need " n "\047s row reads as no platform (all, posix or windows) and container (yes or no)")
+				if (platform[n] !~ /^(all|posix|windows|native|unsanitized)$/ || box[n] !~ /^(yes|no)$/ || (platform[n] != "all" && box[n] != "yes"))
+					refuse("the need " n "\047s row reads as no place (all, posix, windows, native or unsanitized) and container (yes or no)")
 			}
 			for (i = 1; i <= nrows; i++) {
 				$0 = rows[i]
@@ -594,7 +642,7 @@ case ${1-} in
 					if (need[k] == "-") continue
 					if (!(need[k] in platform))
 						refuse("the row of " n " needs " need[k] ", which is no need of tests/lib.sh\047s table")
-					if (platform[need[k]] == "posix" && windows != "" || platform[need[k]] == "windows" && windows == "")
+					if (!had(platform[need[k]], windows, emulator, sanitized))
 						here = 0
 				}
 				# The comment opens with the body'\''s name and the words it

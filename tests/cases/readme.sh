@@ -54,11 +54,9 @@ readme_cases() {
 	cmp -s "$tmp/stated" "$tmp/packages" ||
 		echo "packages, as tests/counts.sh reads them: the README names $(tr '\n' ' ' <"$tmp/stated")where the needs have $(tr '\n' ' ' <"$tmp/packages")" >>"$tmp/stale"
 	[ ! -s "$tmp/stale" ] || fail "the README's figures about the suite are stale:" "$(cat "$tmp/stale")"
-	what=cases
-	[ -z "$windows" ] || what=windows
-	count=$(awk -v w="$what" '$1 == w { print $2 }' "$tmp/counted")
+	count=$(awk '$1 == "here" { print $2 }' "$tmp/counted")
 	[ "$count" = "$HEUN_TEST_CASES" ] ||
-		fail "CTest registered $HEUN_TEST_CASES cases, where the tables count $count for this platform"
+		fail "CTest registered $HEUN_TEST_CASES cases, where the tables count $count for this build"
 }
 
 # Each figure the README's prose states about the error, in the words around

@@ -1,0 +1,121 @@
+#!/bin/sh
+# heun leaves no trace on the system and takes little from it: it opens and
+# makes no file but what its dynamic loader opens for it, the environment
+# changes nothing it prints, and it runs within the memory heun(1) states,
+# in one process of one thread.
+cases='
+# name                        needs                                     body
+footprint.files               tracing,native,unsanitized,strace         opens_what_loader_opens
+footprint.environment         -                                         crowded_env
+footprint.address_space       native,unsanitized,prlimit                within_limit v as "of address space"
+footprint.stack               native,prlimit                            within_limit s stack "of stack"
+footprint.processes           native,unsanitized,process_limit          one_process
+'
+
+# The calls of strace's %file class that open, make, change or remove what
+# a path names, or run it; the others only look at it.
+touches='open|openat|openat2|creat|execve|execveat|uselib|open_tree|acct|swapon|mount|umount2|mkdir|mkdirat|mknod|mknodat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|unlink|unlinkat|rmdir|truncate|chmod|fchmodat|fchmodat2|chown|lchown|fchownat|utime|utimes|utimensat|futimesat|setxattr|lsetxattr|removexattr|lremovexattr'
+
+# Every path heun opens, makes, changes or removes, followed into whatever
+# it starts, is one its dynamic loader opens for it: no configuration, no
+# locale, no lock and no temporary file, in /tmp as anywhere else, whatever
+# TMPDIR says (a listing of /tmp, which other programs share meanwhile,
+# would tell less). What the loader opens, it shows when told only to list
+# heun's libraries, as ldd tells it (LD_TRACE_LOADED_OBJECTS): the cache,
+# the preload list, each library and the places it looks for one, on any
+# release. A static heun has no loader and runs on through that; where it
+# prints other than a list of libraries, nothing is the loader's. The run
+# names a locale, so that a program that took its locale from the
+# environment would open its files.
+opens_what_loader_opens() {
+	plain_table
+	in_scratch strace -f -qq -e signal=none -e trace=%file -o "$tmp/loader" \
+		-E LD_TRACE_LOADED_OBJECTS=1 "$heun" >"$tmp/list" 2>"$tmp/list.err" ||
+		fail "heun failed when its loader was told to list its libraries; standard error:" "$(said "$tmp/list.err")"
+	if awk 'substr($0, 1, 1) != "\t" { exit 1 }' "$tmp/list" && [ -s "$tmp/list" ]; then
+		cp "$tmp/loader" "$tmp/loaders"
+	else
+		: >"$tmp/loaders"
+	fi
+	run env -u LC_ALL LANG=C.UTF-8 strace -f -qq -e signal=none -e trace=%file -o "$tmp/trace" "$heun"
+	same_as_plain
+	# Each trace begins with the start of heun itself.
+	awk_finds "it opened or made what its loader does not open for it" -v touches="^($touches)[(]" \
+		-v loaders="$tmp/loaders" '
+		{
+			call = $0
+			sub(/^[0-9]+ +/, "", call)
+			sub(/ +(= |<unfinished).*$/, "", call)
+		}
+		FNR == 1 && call ~ /^execve[(]/ || call !~ touches { next }
+		FILENAME == loaders { theirs[call] = 1; next }
+		!(call in theirs) { print call; bad = 1 }
+		END { exit bad }' "$tmp/loaders" "$tmp/trace"
+}
+
+# Variables that programs commonly honour, each set to an odd value: for
+# POSIX conformance, time, the screen, colour, language and numbers, the C
+# library's allocator, other tools' options, and heun's own name. None
+# changes what heun prints.
+crowded_env() {
+	plain_table
+	run env POSIXLY_CORRECT=1 POSIX_ME_HARDER=1 TZ=XXX-13:45 COLUMNS=7 LINES=2 TERM=dumb \
+		NO_COLOR=1 CLICOLOR=1 CLICOLOR_FORCE=1 FORCE_COLOR=3 LANGUAGE=de:fr LC_NUMERIC=de_DE.UTF-8 \
+		LC_MESSAGES=fr_FR.UTF-8 MALLOC_PERTURB_=165 MALLOC_CHECK_=3 MALLOC_ARENA_MAX=1 \
+		GLIBC_TUNABLES=glibc.malloc.perturb=90:glibc.malloc.check=3 MUSL_LOCPATH=/nonexistent \
+		GREP_OPTIONS=--count GREP_COLORS=mt=01 BLOCK_SIZE=1 BLOCKSIZE=1 QUOTING_STYLE=c \
+		TIME_STYLE=+%s PAGER=false MANPAGER=false PRECISION=2 DIGITS=3 SCALE=20 \
+		OMP_NUM_THREADS=64 HEUN=--help HEUN_OPTIONS="-n 5 --step=0.05 -o FILE" HEUN_STEPS=2 \
+		HEUN_FORMAT=%e OUTPUT=FILE "$heun"
+	same_as_plain
+	[ ! -e "$tmp/cwd/FILE" ] || fail "made FILE"
+}
+
+# within_limit v|s as|stack WHAT: under the limit of WHAT that heun(1)
+# states (a figure in MiB or KiB, and the same as "ulimit -v KiB" or
+# "ulimit -s KiB"), set for heun alone through prlimit's --as or --stack,
+# heun prints the table.
+within_limit() {
+	awk_to "$tmp/figures" -v opt="$1" -v what="$3" '
+		{ text = text " " $0 }
+		END {
+			gsub(/\\-/, "-", text); gsub(/[ \t]+/, " ", text)
+			if (match(text, "[0-9]+ (MiB|KiB) " what)) {
+				split(substr(text, RSTART, RLENGTH), f, " ")
+				stated = f[1] * (f[2] == "MiB" ? 1024 : 1)
+			}
+			if (match(text, "ulimit -" opt " [0-9]+")) {
+				split(substr(text, RSTART, RLENGTH), f, " ")
+				ulimit = f[3]
+			}
+			print stated + 0, ulimit + 0
+		}' "$here/../heun.1"
+	read -r stated ulimit <"$tmp/figures"
+	[ "$stated" -gt 0 ] && [ "$ulimit" -gt 0 ] ||
+		fail "heun(1) states no limit \"N MiB $3\" and \"ulimit -$1 N\""
+	[ "$stated" = "$ulimit" ] ||
+		fail "heun(1) states $stated KiB $3, but ulimit -$1 $ulimit"
+	plain_table
+	given="heun within $ulimit KiB $3"
+	run prlimit --"$2"="$((ulimit * 1024))" "$heun"
+	same_as_plain
+}
+
+# heun starts no other process or thread: under a process limit of one,
+# which heun's own process takes, it prints the table. Root is bound by no
+# such limit, so there heun runs as a user of its own (need_process_limit),
+# started through a descriptor open on it, which that user can run whatever
+# directories lie above it.
+one_process() {
+	plain_table
+	if [ -n "$own_user" ]; then
+		run prlimit --nproc=1 setpriv --reuid="$own_user" --regid="$own_user" --clear-groups \
+			/proc/self/fd/3 3<"$heun"
+	else
+		run prlimit --nproc=1 "$heun"
+	fi
+	same_as_plain
+}
+
+# shellcheck source=../lib.sh
+. "$(dirname -- "$0")/../lib.sh"
