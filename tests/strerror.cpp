@@ -6,7 +6,8 @@
 #include <cstring>
 
 // The errnos the tests name, each beside its name.
-static const char *const names[] = {"EAGAIN", "EBADF", "ECONNREFUSED", "ECONNRESET", "EFBIG", "EIO", "ENOSPC", "EPIPE"};
+static const char *const names[] = {"EAGAIN", "EBADF", "ECONNREFUSED", "ECONNRESET",
+                                    "EFBIG",  "EIO",   "ENOSPC",       "EPIPE"};
 static const int values[] = {EAGAIN, EBADF, ECONNREFUSED, ECONNRESET, EFBIG, EIO, ENOSPC, EPIPE};
 
 // The errno named NAME, or 0 for a name the tests do not use.
@@ -24,7 +25,9 @@ int main(int argc, char **argv)
 {
 	int e = argc == 2 ? value(argv[1]) : 0;
 	if (e == 0) {
-		std::fprintf(stderr, "usage: strerror EAGAIN|EBADF|ECONNREFUSED|ECONNRESET|EFBIG|EIO|ENOSPC|EPIPE\n");
+		std::fprintf(stderr,
+		             "usage: strerror "
+		             "EAGAIN|EBADF|ECONNREFUSED|ECONNRESET|EFBIG|EIO|ENOSPC|EPIPE\n");
 		return 2;
 	}
 	std::printf("%s\n", std::strerror(e));
