@@ -25,9 +25,11 @@ int main(int argc, char **argv)
 {
 	int e = argc == 2 ? value(argv[1]) : 0;
 	if (e == 0) {
-		std::fprintf(stderr,
-		             "usage: strerror "
-		             "EAGAIN|EBADF|ECONNREFUSED|ECONNRESET|EFBIG|EIO|ENOSPC|EPIPE\n");
+		std::fputs("usage: strerror NAME, one of", stderr);
+		for (const char *n : names) {
+			std::fprintf(stderr, " %s", n);
+		}
+		std::fputs("\n", stderr);
 		return 2;
 	}
 	std::printf("%s\n", std::strerror(e));
