@@ -10,12 +10,13 @@ guide.layout       -       guide_layout
 guide=$(dirname -- "$0")/../../CONTRIBUTING.md
 
 # The guide's first apt-get install line installs every package the needs
-# of tests/lib.sh name, so that after it no case skips for want of a tool.
+# of tests/lib.sh name, so that after it no case skips for want of a tool:
+# each by its own name, which python3-venv, say, is not.
 guide_packages() {
 	awk_to "$tmp/line" '/^apt-get install / { print; exit }' "$guide"
 	[ -s "$tmp/line" ] || fail "CONTRIBUTING.md shows no apt-get install line"
 	for p in $(printf '%s\n' "$need_rows" | awk '$3 != "-" { print $3 }' | tr , ' '); do
-		grep -qw -- "$p" "$tmp/line" || printf '%s\n' "$p"
+		case " $(cat "$tmp/line") " in *" $p "*) ;; *) printf '%s\n' "$p" ;; esac
 	done >"$tmp/missing"
 	[ ! -s "$tmp/missing" ] ||
 		fail "CONTRIBUTING.md's install line lacks what the needs name:" "$(cat "$tmp/missing")"
