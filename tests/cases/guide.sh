@@ -10,24 +10,53 @@ guide.layout       -       guide_layout
 guide=$(dirname -- "$0")/../../CONTRIBUTING.md
 
 # The guide's first apt-get install line installs every package the needs
-# of tests/lib.sh name, so that after it no case skips for want of a tool.
+# of tests/lib.sh name, so that after it no case skips for want of a tool:
+# each by its own name, which python3-venv, say, is not.
 guide_packages() {
 	awk_to "$tmp/line" '/^apt-get install / { print; exit }' "$guide"
 	[ -s "$tmp/line" ] || fail "CONTRIBUTING.md shows no apt-get install line"
 	for p in $(printf '%s\n' "$need_rows" | awk '$3 != "-" { print $3 }' | tr , ' '); do
-		grep -qw -- "$p" "$tmp/line" || printf '%s\n' "$p"
+		case " $(cat "$tmp/line") " in *" $p "*) ;; *) printf '%s\n' "$p" ;; esac
 	done >"$tmp/missing"
 	[ ! -s "$tmp/missing" ] ||
 		fail "CONTRIBUTING.md's install line lacks what the needs name:" "$(cat "$tmp/missing")"
 }
 
 # The guide's table of presets names every configure preset of
-# CMakePresets.json that is not hidden, and no other.
+# CMakePresets.json that is not hidden, and no other. The presets are read
+# as JSON, whatever the order of their keys, the lines they take and the
+# order of the lists of presets: each object of the configure presets' list
+# gives its "name", unless its "hidden" is true.
 guide_presets() {
-	awk_to "$tmp/want" '/"configurePresets"/ { on = 1 } /"buildPresets"/ { on = 0 }
-		on && /"name":/ { split($0, q, "\""); names[++n] = q[4] }
-		on && /"hidden": *true/ { hidden[n] = 1 }
-		END { for (i = 1; i <= n; i++) if (!hidden[i]) print names[i] }' "$here/../CMakePresets.json"
+	awk_to "$tmp/want" '
+		{ text = text $0 "\n" }
+		END {
+			i = index(text, "\"configurePresets\"")
+			if (!i) exit
+			s = substr(text, i + 18)
+			s = substr(s, index(s, "[") + 1)
+			depth = 0; nest = 0; n = length(s)
+			for (i = 1; i <= n; i++) {
+				ch = substr(s, i, 1)
+				if (ch == "\"") {
+					j = i + 1
+					while (j <= n && substr(s, j, 1) != "\"") j += substr(s, j, 1) == "\\" ? 2 : 1
+					tok = substr(s, i + 1, j - i - 1)
+					i = j
+					if (depth != 1 || key != "") { if (key == "name") name = tok; key = ""; continue }
+					rest = substr(s, i + 1)
+					if (match(rest, /^[ \t\n]*:[ \t\n]*/)) {
+						key = tok; i += RLENGTH
+						if (key == "hidden" && substr(s, i + 1, 4) == "true") hidden = 1
+						if (substr(s, i + 1, 1) != "\"") key = ""
+					}
+				} else if (ch == "{") depth++
+				else if (ch == "}") {
+					if (--depth == 0) { if (name != "" && !hidden) print name; name = ""; hidden = 0 }
+				} else if (ch == "[") nest++
+				else if (ch == "]" && nest-- == 0) break
+			}
+		}' "$here/../CMakePresets.json"
 	sort "$tmp/want" -o "$tmp/want"
 	awk_to "$tmp/got" '/^[|] preset [|]/ { on = 1; next } on && !/^[|]/ { exit }
 		on { split($0, cell, "|"); s = cell[2]

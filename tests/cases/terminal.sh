@@ -24,15 +24,53 @@ interactive() {
 # starts it, where Wine's is a terminal: it ends by itself, waiting for no
 # key to keep the console open, and the console shows the table. Wine draws
 # the console with a terminal's control sequences (CSI) and CRs of its own,
-# which are left out before the text is compared.
+# and draws what changed since its last drawing: a space written alone at
+# the end of a line becomes an erase to the line's end and a move of the
+# cursor over the blank cell. So the lines shown are read as a terminal
+# shows them, each cell what was last drawn there, with the blanks at a
+# line's end left out (the table's lines end in a digit), and a newline
+# between lines; the other sequences only hide and show the cursor.
 console() {
 	plain_table
 	from_windows_text "$tmp/plain"
 	spawn --out pty "$tmp/report" "$heun" >"$tmp/shown" 2>"$tmp/err"
 	[ "$status" != timeout ] || fail "still running 10 s after it started alone in its console, with nothing typed"
 	exited_clean
-	esc=$(printf '\033')
-	sed "s/${esc}[[][0-9;?]*[@-~]//g" "$tmp/shown" | tr -d '\r' >"$tmp/got"
+	awk_to "$tmp/got" '
+		function shown(   i, s) {
+			s = ""
+			for (i = 1; i <= width; i++) s = s ((i in cell) ? cell[i] : " ")
+			sub(/ +$/, "", s)
+			printf "%s%s", nl, s
+			nl = "\n"
+			split("", cell); width = 0; col = 1
+		}
+		BEGIN { csi = "^" sprintf("%c", 27) "[[][0-9;?]*[@-~]"; col = 1 }
+		{
+			for (line = $0; line != ""; line = substr(line, 2)) {
+				if (match(line, csi)) {
+					# A move right (C) or left (D) by N, or an erase to
+					# the end of the line (K).
+					what = substr(line, RLENGTH, 1); n = substr(line, 3, RLENGTH - 3)
+					if (n !~ /^[0-9]+$/ || n == 0) n = 1
+					if (what == "C") col += n
+					if (what == "D") col = col > n ? col - n : 1
+					if (what == "K" && RLENGTH == 3) {
+						for (i = col; i <= width; i++) delete cell[i]
+						if (width >= col) width = col - 1
+					}
+					line = substr(line, RLENGTH)
+				} else if (substr(line, 1, 1) == "\r")
+					col = 1
+				else {
+					cell[col] = substr(line, 1, 1)
+					if (col > width) width = col
+					col++
+				}
+			}
+			shown()
+		}' "$tmp/shown"
+	[ "$(tail -c 1 "$tmp/shown" | od -An -tx1)" != " 0a" ] || printf '\n' >>"$tmp/got"
 	cmp -s "$tmp/plain" "$tmp/got" || fail "the console shows other than the table:" "$(od -c "$tmp/shown")"
 }
 

@@ -167,8 +167,11 @@ close_fails() {
 # writes the rest or its message with. Standard output and standard error
 # are one file, so the order of what heun wrote shows. Either the run
 # succeeded, and the file holds the whole table and nothing else; or it
-# failed, and the file holds at most the start of the table, then the
-# one-line message, and nothing of the table after it.
+# failed, and the file holds a start of the table short of the whole, then
+# the one-line message, and nothing of the table after it. Status 1 says
+# that the table was not written; the one call failed did not run, so the
+# whole table in the file could only come of a retry that took it, after
+# which nothing failed.
 fails_once() {
 	plain_table
 	# shellcheck disable=SC2094 # -P names the file heun writes, to trace
@@ -203,6 +206,8 @@ fails_once() {
 	head -c "$((fo_total - fo_message))" "$tmp/out" >"$tmp/before"
 	head -c "$(wc -c <"$tmp/before")" "$tmp/plain" | cmp -s - "$tmp/before" ||
 		fail "before its message, the file holds other than the start of the table:" "$(od -c "$tmp/out")"
+	! cmp -s "$tmp/plain" "$tmp/before" ||
+		fail "exit status 1 and the message for EIO, but the whole table was written before it"
 }
 
 # A pipe already full and left non-blocking, as a caller may leave it: the
