@@ -117,6 +117,10 @@ case_count           all       -           -                                    
 need_row() {
 	printf '%s\n' "$need_table" | awk -v n="$1" '$1 == n'
 }
+# packages: the packages the needs name, one a line.
+packages() {
+	printf '%s\n' "$need_table" | awk 'NF && $1 !~ /^#/ && $3 != "-" { print $3 }' | tr , '\n'
+}
 
 # need_NAME succeeds where a case can have NAME here; where it cannot,
 # lacks leaves the reason in $why. For a need that is not had everywhere,
@@ -253,27 +257,27 @@ function had(place, windows, emulator, sanitized) {
 		place == "native" && emulator == "" || place == "unsanitized" && sanitized == ""
 }'
 
-# platform_has NEED: whether heun, as it runs here, has NEED.
-platform_has() {
-	need_row "$1" | awk -v w="$windows" -v e="${HEUN_TEST_EMULATOR-}${bin-}" -v s="${HEUN_TEST_SANITIZED-}" \
-		"$where_had"'{ exit !had($2, w, e, s) }'
+# placed PLACE: whether heun, as it runs here, has what a need's row says
+# is had at PLACE.
+placed() {
+	awk -v p="$1" -v w="$windows" -v e="${HEUN_TEST_EMULATOR-}${bin-}" -v s="${HEUN_TEST_SANITIZED-}" \
+		"$where_had"'BEGIN { exit !had(p, w, e, s) }'
 }
 
-# needs_here NEEDS [platform]: whether each of NEEDS (a row's column) is
-# had here, or with platform only whether this platform has each; $why
+# needs_here NEEDS: whether each of NEEDS (a row's column) is had here; $why
 # says what is not, and the package to install where one provides it.
 needs_here() {
 	[ "$1" != - ] || return 0
 	for nh_need in $(printf '%s' "$1" | tr , ' '); do
-		if ! platform_has "$nh_need"; then
+		read -r _ nh_place nh_package _ <<EOF
+$(need_row "$nh_need")
+EOF
+		if ! placed "$nh_place"; then
 			"need_$nh_need"
 			return 1
 		fi
-		[ "${2-}" != platform ] || continue
-		nh_row=$(need_row "$nh_need")
-		[ "$(printf '%s' "$nh_row" | awk '{ print $2 }')" = all ] || continue
+		[ "$nh_place" = all ] || continue
 		"need_$nh_need" && continue
-		nh_package=$(printf '%s' "$nh_row" | awk '{ print $3 }')
 		[ "$nh_package" = - ] || why="$why (Debian: apt-get install $(printf '%s' "$nh_package" | tr , ' '))"
 		return 1
 	done
@@ -568,7 +572,7 @@ case ${1-} in
 	# of this file and the topic file.
 	printf '%s\n' "$need_rows" | awk -v topic="$topic" -v t="$(basename -- "$topic" .sh)" -v lib="$here/lib.sh" \
 		-v q="'" -v windows="$windows" -v emulator="${HEUN_TEST_EMULATOR-}" -v sanitized="${HEUN_TEST_SANITIZED-}" '
-		function refuse(why) { printf "%s: %s\n", topic, why >"/dev/stderr"; failed = 1; exit 1 }
+		function refuse(why) { printf "%s: %s\n", topic, why >"/dev/stderr"; exit 1 }
 		'"$where_had"'
 		# The words of a row after its body, split as the shell splits them
 		# where they are quoted with " or '\''.
@@ -616,7 +620,6 @@ case ${1-} in
 		}
 		{ c = 0 }
 		END {
-			if (failed) exit 1
 			for (i = 1; i <= nneeds; i++) {
 				n = needs[i]
 				if (!(n in defined)) refuse("the need " n " has no function need_" n)

@@ -15,7 +15,7 @@ guide=$(dirname -- "$0")/../../CONTRIBUTING.md
 guide_packages() {
 	awk_to "$tmp/line" '/^apt-get install / { print; exit }' "$guide"
 	[ -s "$tmp/line" ] || fail "CONTRIBUTING.md shows no apt-get install line"
-	for p in $(printf '%s\n' "$need_rows" | awk '$3 != "-" { print $3 }' | tr , ' '); do
+	for p in $(packages); do
 		case " $(cat "$tmp/line") " in *" $p "*) ;; *) printf '%s\n' "$p" ;; esac
 	done >"$tmp/missing"
 	[ ! -s "$tmp/missing" ] ||

@@ -50,7 +50,7 @@ readme_cases() {
 			echo "$what, as tests/counts.sh reads it: the README states ${stated:-nothing}, the tables count $count"
 	done >"$tmp/stale"
 	readme_count packages "$here/../README.md" | tr ' ' '\n' | sed '/^$/d' | sort >"$tmp/stated"
-	printf '%s\n' "$need_rows" | awk '$3 != "-" { print $3 }' | tr , '\n' | sort -u >"$tmp/packages"
+	packages | sort -u >"$tmp/packages"
 	cmp -s "$tmp/stated" "$tmp/packages" ||
 		echo "packages, as tests/counts.sh reads them: the README names $(tr '\n' ' ' <"$tmp/stated")where the needs have $(tr '\n' ' ' <"$tmp/packages")" >>"$tmp/stale"
 	[ ! -s "$tmp/stale" ] || fail "the README's figures about the suite are stale:" "$(cat "$tmp/stale")"
