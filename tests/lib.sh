@@ -290,6 +290,9 @@ EOF
 # descriptor; a ? leaves out a call this processor lacks.
 moves='write,writev,pwrite64,pwritev,pwritev2,sendfile,?sendfile64,splice,vmsplice,copy_file_range'
 is_move="^($(printf '%s' "$moves" | tr -d '?' | tr , '|'))[(]"
+# A traced call that moved bytes ends with its count; one that moved none
+# ends with 0, and one that failed with -1 and its error.
+moved=' = [1-9][0-9]*$'
 
 # quote WORD: WORD quoted for the shell.
 quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
@@ -505,7 +508,7 @@ kept_then_start() {
 # musl's printf on an unbuffered stream ends with an empty writev.
 one_move() {
 	grep -E "$is_move" "$tmp/trace" >"$tmp/moves"
-	grep -E ' = [1-9][0-9]*$' "$tmp/moves" >"$tmp/moved"
+	grep -E "$moved" "$tmp/moves" >"$tmp/moved"
 	[ "$(wc -l <"$tmp/moved")" -eq 1 ] || fail "the table left in these calls, not in one:" "$(said "$tmp/moves")"
 	grep -q " = $(wc -c <"$tmp/plain")\$" "$tmp/moved" ||
 		fail "the one call did not take the whole table:" "$(cat "$tmp/moves")"

@@ -176,10 +176,10 @@ fails_once() {
 	plain_table
 	# shellcheck disable=SC2094 # -P names the file heun writes, to trace
 	in_scratch strace -o "$tmp/trace" -P "$tmp/out" -e "trace=$moves" "$heun" >"$tmp/out" 2>&1
-	awk_to "$tmp/first" -v is_move="$is_move" '$0 ~ is_move {
+	awk_to "$tmp/first" -v is_move="$is_move" -v moved="$moved" '$0 ~ is_move {
 		call = substr($0, 1, index($0, "(") - 1)
 		seen[call]++
-		if ($0 ~ / = [1-9][0-9]*$/) {
+		if ($0 ~ moved) {
 			print call, seen[call]
 			exit
 		}
