@@ -522,6 +522,15 @@ shown() {
 		"$(diff "$tmp/want" "$tmp/got")"
 }
 
+# first_cells FILE HEADING INTO: each word in backticks in the first cells
+# of the Markdown table in FILE whose heading row begins "| HEADING |", one
+# a line, into INTO.
+first_cells() {
+	awk_to "$3" -v heading="| $2 |" 'index($0, heading) == 1 { on = 1; next } on && !/^[|]/ { exit }
+		on { split($0, cell, "|"); s = cell[2]
+			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$1"
+}
+
 # The figures the README states about the suite.
 # shellcheck source=counts.sh
 . "$here/counts.sh"

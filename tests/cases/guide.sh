@@ -58,9 +58,7 @@ guide_presets() {
 			}
 		}' "$here/../CMakePresets.json"
 	sort "$tmp/want" -o "$tmp/want"
-	awk_to "$tmp/got" '/^[|] preset [|]/ { on = 1; next } on && !/^[|]/ { exit }
-		on { split($0, cell, "|"); s = cell[2]
-			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$guide"
+	first_cells "$guide" preset "$tmp/got"
 	sort "$tmp/got" -o "$tmp/got"
 	shown "CONTRIBUTING.md's table of presets" CMakePresets.json
 }
@@ -68,9 +66,7 @@ guide_presets() {
 # Every file of the tree lies at a path the guide's Layout names, or below
 # one, and every path it names is there.
 guide_layout() {
-	awk_to "$tmp/paths" '/^## Layout$/ { on = 1; next } on && /^## / { exit }
-		on && /^[|] `/ { split($0, cell, "|"); s = cell[2]
-			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$guide"
+	first_cells "$guide" path "$tmp/paths"
 	[ -s "$tmp/paths" ] || fail "CONTRIBUTING.md's Layout names no path"
 	top=$here/..
 	while IFS= read -r p; do
