@@ -565,6 +565,19 @@ counted() {
 		END { printf "cases %d\nskips %d\ncontainer %d\nwindows %d\nhere %d\n", cases, skips, container, windows, registered }' - "$tmp/rows"
 }
 
+# unknown_calls: each command that the topic file, this file and counts.sh
+# call by name (tests/calls.awk says which words those are) and that this
+# shell finds neither as a built-in nor on PATH, one "FILE:LINE: WORD" a
+# line. A tool that a need is named for (strace, python3) is no slip where
+# it is missing: the cases that call it need it, and skip without it.
+unknown_calls() {
+	awk -f "$here/calls.awk" "$here/lib.sh" "$here/counts.sh" "$topic" | while read -r uc_file uc_line uc_word; do
+		command -v "$uc_word" >/dev/null 2>&1 && continue
+		[ -z "$(need_row "$uc_word")" ] || continue
+		printf '%s:%s: %s\n' "$uc_file" "$uc_line" "$uc_word"
+	done
+}
+
 # The dispatcher. The table's rows, one a line: name, needs and body, with
 # comments and blank lines left out.
 # shellcheck disable=SC2154 # cases: the topic file's table
@@ -582,7 +595,7 @@ case ${1-} in
 	# What --list refuses, it says on standard error, naming the topic, and
 	# so stops the configure step. One awk reads the needs, the functions
 	# of this file and the topic file.
-	printf '%s\n' "$need_rows" | awk -v topic="$topic" -v t="$(basename -- "$topic" .sh)" -v lib="$here/lib.sh" \
+	listed=$(printf '%s\n' "$need_rows" | awk -v topic="$topic" -v t="$(basename -- "$topic" .sh)" -v lib="$here/lib.sh" \
 		-v q="'" -v windows="$windows" -v emulator="${HEUN_TEST_EMULATOR-}" -v sanitized="${HEUN_TEST_SANITIZED-}" '
 		function refuse(why) { printf "%s: %s\n", topic, why >"/dev/stderr"; exit 1 }
 		'"$where_had"'
@@ -677,8 +690,15 @@ case ${1-} in
 			}
 			for (b in body)
 				if (!(b in used)) refuse("the function " b " is the body of no row")
-		}' - "$here/lib.sh" "$topic"
-	exit
+		}' - "$here/lib.sh" "$topic") || exit 1
+	unknown=$(unknown_calls)
+	if [ -n "$unknown" ]; then
+		printf '%s: calls what is defined nowhere: no function of its own or of tests/lib.sh, no built-in of the shell and no command on PATH:\n%s\n' \
+			"$topic" "$unknown" >&2
+		exit 1
+	fi
+	[ -z "$listed" ] || printf '%s\n' "$listed"
+	exit 0
 	;;
 esac
 
