@@ -13,8 +13,8 @@ strict() {
 }
 
 # snapshot DIR: the tree under test copied into DIR: the commit checked out,
-# its tracked files as they stand, or, where there is no repository, the
-# tree less build/.
+# its tracked files as they stand, or, where there is no repository (or no
+# git), the tree less build/ and any .git.
 snapshot() {
 	mkdir -p "$1"
 	snapshot_list | tar -T - -cf - | tar -xf - -C "$1"
@@ -31,7 +31,7 @@ snapshot_list() {
 	if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
 		git ls-files
 	else
-		find . -path ./build -prune -o -type f -print | sed 's|^[.]/||'
+		find . \( -path ./build -o -path ./.git \) -prune -o -type f -print | sed 's|^[.]/||'
 	fi
 }
 

@@ -112,6 +112,7 @@ process_limit        all       -           -                                    
 dev_full             all       -           -                                            yes
 mount_ns             all       -           -                                            no
 case_count           all       -           -                                            yes
+git                  all       git         git                                          yes
 '
 # need_row NEED: the row of NEED, or nothing.
 need_row() {
@@ -242,6 +243,18 @@ need_translated_locale() {
 is_comma() {
 	[ "$(cd "$tmp/cwd" && LOCPATH=$1 LC_ALL=$2 locale decimal_point 2>/dev/null)" = , ]
 }
+# git, and a source tree that is a git checkout of its own, whose tracked
+# files are the project's: a copy without .git, an export, or a tree inside
+# another project's checkout cannot tell its own files from a user's.
+need_git() {
+	have git || return 1
+	if ! ng_top=$(git -C "$here/.." rev-parse --show-toplevel 2>"$tmp/git.err"); then
+		lacks "the source tree is no git checkout, so which of its files are the project's cannot be told (git: $(head -n 1 "$tmp/git.err"))"
+		return
+	fi
+	[ "$(cd "$ng_top" && pwd -P)" = "$(cd "$here/.." && pwd -P)" ] ||
+		lacks "the source tree lies inside another git checkout, $ng_top, so which of its files are the project's cannot be told"
+}
 need_case_count() {
 	[ -n "${HEUN_TEST_CASES-}" ] ||
 		lacks "HEUN_TEST_CASES is not set: CTest sets it to the number of cases it registered"
@@ -264,12 +277,22 @@ placed() {
 		"$where_had"'BEGIN { exit !had(p, w, e, s) }'
 }
 
+# installed WHAT: what shows a need's package installed, a command or a
+# path, is there.
+installed() {
+	case $1 in
+	/*) [ -e "$1" ] ;;
+	*) command -v "$1" >/dev/null 2>&1 ;;
+	esac
+}
+
 # needs_here NEEDS: whether each of NEEDS (a row's column) is had here; $why
-# says what is not, and the package to install where one provides it.
+# says what is not, and the package to install where one provides it and
+# is not installed.
 needs_here() {
 	[ "$1" != - ] || return 0
 	for nh_need in $(printf '%s' "$1" | tr , ' '); do
-		read -r _ nh_place nh_package _ <<EOF
+		read -r _ nh_place nh_package nh_installed _ <<EOF
 $(need_row "$nh_need")
 EOF
 		if ! placed "$nh_place"; then
@@ -278,7 +301,8 @@ EOF
 		fi
 		[ "$nh_place" = all ] || continue
 		"need_$nh_need" && continue
-		[ "$nh_package" = - ] || why="$why (Debian: apt-get install $(printf '%s' "$nh_package" | tr , ' '))"
+		[ "$nh_package" = - ] || installed "$nh_installed" ||
+			why="$why (Debian: apt-get install $(printf '%s' "$nh_package" | tr , ' '))"
 		return 1
 	done
 }

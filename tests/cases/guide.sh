@@ -2,10 +2,11 @@
 # The lists the contributor's guide keeps are those of the tree: what it
 # installs, the presets, and the layout.
 cases='
-# name             needs   body
-guide.packages     -       guide_packages
-guide.presets      -       guide_presets
-guide.layout       -       guide_layout
+# name                needs  body
+guide.packages        -      guide_packages
+guide.presets         -      guide_presets
+guide.layout          -      guide_layout
+guide.layout_tracked  git    guide_layout_tracked
 '
 guide=$(dirname -- "$0")/../../CONTRIBUTING.md
 
@@ -63,33 +64,34 @@ guide_presets() {
 	shown "CONTRIBUTING.md's table of presets" CMakePresets.json
 }
 
-# Every file of the tree lies at a path the guide's Layout names, or below
-# one, and every path it names is there.
+# Every path the guide's Layout names is there.
 guide_layout() {
 	first_cells "$guide" path "$tmp/paths"
 	[ -s "$tmp/paths" ] || fail "CONTRIBUTING.md's Layout names no path"
-	top=$here/..
 	while IFS= read -r p; do
-		[ -e "$top/${p%/}" ] || printf 'named, but not there: %s\n' "$p"
+		[ -e "$here/../${p%/}" ] || printf '%s\n' "$p"
 	done <"$tmp/paths" >"$tmp/stray"
-	# The files git tracks, where the tree is a clone, so that a file of
-	# the contributor's own is not counted; else every file but the builds.
-	if git -C "$top" rev-parse --verify -q HEAD >/dev/null 2>&1; then
-		git -C "$top" ls-files
-	else
-		(cd "$top" && find . -path ./build -prune -o -type f -print) | sed 's|^[.]/||'
-	fi |
-		while IFS= read -r f; do
-			covered=
-			while IFS= read -r p; do
-				case $p in
-				*/) case $f in "$p"*) covered=1 ;; esac ;;
-				*) [ "$f" != "$p" ] || covered=1 ;;
-				esac
-			done <"$tmp/paths"
-			[ -n "$covered" ] || printf 'there, but not named: %s\n' "$f"
-		done >>"$tmp/stray"
-	[ ! -s "$tmp/stray" ] || fail "CONTRIBUTING.md's Layout is not the tree's:" "$(cat "$tmp/stray")"
+	[ ! -s "$tmp/stray" ] || fail "CONTRIBUTING.md's Layout names what is not there:" "$(cat "$tmp/stray")"
+}
+
+# Every file git tracks lies at a path the guide's Layout names, or below
+# one. A file of the user's beside them, which git does not track, is not
+# the project's.
+guide_layout_tracked() {
+	first_cells "$guide" path "$tmp/paths"
+	[ -s "$tmp/paths" ] || fail "CONTRIBUTING.md's Layout names no path"
+	git -C "$here/.." ls-files >"$tmp/tracked" 2>"$tmp/git.err" || fail "git ls-files failed:" "$(said "$tmp/git.err")"
+	while IFS= read -r f; do
+		covered=
+		while IFS= read -r p; do
+			case $p in
+			*/) case $f in "$p"*) covered=1 ;; esac ;;
+			*) [ "$f" != "$p" ] || covered=1 ;;
+			esac
+		done <"$tmp/paths"
+		[ -n "$covered" ] || printf '%s\n' "$f"
+	done <"$tmp/tracked" >"$tmp/stray"
+	[ ! -s "$tmp/stray" ] || fail "CONTRIBUTING.md's Layout does not name what git tracks:" "$(cat "$tmp/stray")"
 }
 
 # shellcheck source=../lib.sh
