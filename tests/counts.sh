@@ -18,3 +18,12 @@ readme_count() {
 	packages) sed -n 's/.*`apt-get install \([^`]*\)` installs what they lack.*/\1/p' ;;
 	esac
 }
+
+# unread_figures README: each sentence of README that states a figure about
+# the suite (a number of cases or topics) that readme_count does not read,
+# one a line: a figure there would be checked by nothing.
+unread_figures() {
+	tr '\n' ' ' <"$1" | tr -s ' ' | sed 's/[.] /.\
+/g' | grep -v ' of the [0-9][0-9]* cases skip' |
+		grep -E '(^|[^0-9.])[0-9]+ ([A-Za-z-]+ ){0,2}(cases?|topics?)([^A-Za-z]|$)'
+}

@@ -84,35 +84,35 @@ skip() {
 # (unsanitized); the Debian package that provides it, where it is a tool
 # that a system with only the README's set-up lacks (- where every such
 # system has it); what shows that package installed, a command or a path;
-# and whether a container without CAP_SYS_ADMIN has it. A case that relies
-# on a need its platform lacks is not listed there, so not registered; run
-# by hand, it skips with the reason. The figures the README states about
-# the suite are counted from these rows and the topics' tables, and CI
-# installs what the packages column names.
+# whether a container without CAP_SYS_ADMIN has it; and, to the line's end,
+# what it is. A case that relies on a need its platform lacks is not listed
+# there, so not registered; run by hand, it skips with the reason. The
+# figures the README states about the suite are counted from these rows and
+# the topics' tables, and CI installs what the packages column names.
 need_table='
-# need               platform  package     installed as                                 container
-signals              posix     -           -                                            yes
-no_sigpipe           windows   -           -                                            yes
-terminal             posix     -           -                                            yes
-modes                posix     -           -                                            yes
-sockets              posix     -           -                                            yes
-tracing              posix     -           -                                            yes
-own_env              posix     -           -                                            yes
-console              windows   -           -                                            yes
-native               native    -           -                                            yes
-unsanitized          unsanitized  -        -                                            yes
-python3              all       python3     /usr/bin/python3                             yes
-strace               all       strace      strace                                       yes
-groff                all       groff-base  groff                                        yes
-comma_locale         all       locales     /usr/share/i18n/locales/de_DE                yes
-translated_locale    all       locales,libc-l10n  /usr/share/locale/de/LC_MESSAGES/libc.mo  yes
-timeout              all       -           -                                            yes
-prlimit              all       -           -                                            yes
-process_limit        all       -           -                                            yes
-dev_full             all       -           -                                            yes
-mount_ns             all       -           -                                            no
-case_count           all       -           -                                            yes
-git                  all       git         git                                          yes
+# need             platform     package            installed as                              container  what it is
+signals            posix        -                  -                                         yes        SIGPIPE, SIGXFSZ and a file-size limit
+no_sigpipe         windows      -                  -                                         yes        no SIGPIPE, so a pipe whose reader has gone is a write error like any other
+terminal           posix        -                  -                                         yes        a Unix terminal to put heun on
+modes              posix        -                  -                                         yes        POSIX file modes and file status flags
+sockets            posix        -                  -                                         yes        a socket given as standard output
+tracing            posix        -                  -                                         yes        the system calls of heun itself, for strace to trace
+own_env            posix        -                  -                                         yes        an environment, a HOME and a TMPDIR for heun alone
+console            windows      -                  -                                         yes        a console for heun alone, as a double click gives it
+native             native       -                  -                                         yes        heun run as it is, by no emulator that takes files, memory or threads of its own
+unsanitized        unsanitized  -                  -                                         yes        heun without the runtime of a sanitizer
+python3            all          python3            /usr/bin/python3                          yes        Python 3, which runs tests/spawn.py
+strace             all          strace             strace                                    yes        strace, able to trace and inject faults
+groff              all          groff-base         groff                                     yes        groff, which renders the manual page
+comma_locale       all          locales            /usr/share/i18n/locales/de_DE             yes        a locale with a decimal comma, installed or built
+translated_locale  all          locales,libc-l10n  /usr/share/locale/de/LC_MESSAGES/libc.mo  yes        a locale in which the C library speaks another language
+timeout            all          -                  -                                         yes        timeout(1)
+prlimit            all          -                  -                                         yes        prlimit(1), which sets a limit for heun alone
+process_limit      all          -                  -                                         yes        a limit on the processes that binds heun
+dev_full           all          -                  -                                         yes        /dev/full, a device that is always full
+mount_ns           all          -                  -                                         no         a mount namespace for the case alone
+case_count         all          -                  -                                         yes        the number of cases CTest registered
+git                all          git                git                                       yes        git, and a source tree that is a checkout of its own
 '
 # need_row NEED: the row of NEED, or nothing.
 need_row() {

@@ -39,8 +39,9 @@ $(said "$tmp/err")"
 
 # Each figure the README states about the suite (tests/counts.sh) is the
 # one the tables and the needs give, and so is the list of packages that
-# the skipping cases lack; and what the tables give for this platform is
-# what CTest registered.
+# the skipping cases lack; the README states no other figure about the
+# suite, which nothing would check; and what the tables give for this
+# platform is what CTest registered.
 readme_cases() {
 	counted >"$tmp/counted"
 	for what in cases skips container; do
@@ -54,6 +55,9 @@ readme_cases() {
 	cmp -s "$tmp/stated" "$tmp/packages" ||
 		echo "packages, as tests/counts.sh reads them: the README names $(tr '\n' ' ' <"$tmp/stated")where the needs have $(tr '\n' ' ' <"$tmp/packages")" >>"$tmp/stale"
 	[ ! -s "$tmp/stale" ] || fail "the README's figures about the suite are stale:" "$(cat "$tmp/stale")"
+	unread_figures "$here/../README.md" >"$tmp/unread"
+	[ ! -s "$tmp/unread" ] ||
+		fail "the README states figures about the suite that tests/counts.sh does not read, so nothing checks:" "$(cat "$tmp/unread")"
 	count=$(awk '$1 == "here" { print $2 }' "$tmp/counted")
 	[ "$count" = "$HEUN_TEST_CASES" ] ||
 		fail "CTest registered $HEUN_TEST_CASES cases, where the tables count $count for this build"
