@@ -5,7 +5,7 @@
 #
 #	awk -f tests/calls.awk FILE...
 #
-# prints "FILE LINE WORD" for each command word in the FILEs that is no
+# prints "N LINE WORD" for each command word in the Nth FILE that is no
 # function one of them defines and no reserved word of the shell: what the
 # caller must find as a built-in of its shell or a command on PATH. It
 # reads the shell as POSIX writes it: the first word of each simple
@@ -33,10 +33,10 @@ match($0, /^[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*[(][ \t]*[)]/) {
 
 END {
 	for (f = 1; f <= nfiles; f++)
-		scan(files[f], text[files[f]])
+		scan(f, text[files[f]])
 }
 
-# scan FILE S: print the command words of S, the text of FILE.
+# scan N S: print the command words of S, the text of the Nth file.
 #
 # The scanner keeps a stack of what it is inside (kind[]): the file's
 # command lines ("top"), a command substitution ("subst"), a subshell

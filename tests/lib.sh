@@ -598,6 +598,11 @@ unknown_calls() {
 	awk -f "$here/calls.awk" "$here/lib.sh" "$here/counts.sh" "$topic" | while read -r uc_file uc_line uc_word; do
 		command -v "$uc_word" >/dev/null 2>&1 && continue
 		[ -z "$(need_row "$uc_word")" ] || continue
+		case $uc_file in
+		1) uc_file=$here/lib.sh ;;
+		2) uc_file=$here/counts.sh ;;
+		*) uc_file=$topic ;;
+		esac
 		printf '%s:%s: %s\n' "$uc_file" "$uc_line" "$uc_word"
 	done
 }
