@@ -12,12 +12,19 @@ strict() {
 	[ -n "${HEUN_TESTS_STRICT-}" ]
 }
 
-# snapshot DIR: the tree under test copied into DIR: the commit checked out,
-# its tracked files as they stand, or, where there is no repository (or no
-# git), the tree less build/ and any .git.
+# snapshot DIR: the tree under test copied into DIR, as a user copies a
+# checkout: its tracked files as they stand, with a .git whose HEAD is the
+# commit and whose index holds those files; or, where there is no
+# repository (or no git), the tree less build/ and any .git.
 snapshot() {
 	mkdir -p "$1"
 	snapshot_list | tar -T - -cf - | tar -xf - -C "$1"
+	if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+		git -C "$1" -c init.defaultBranch=main init -q
+		git -C "$1" fetch -q --no-tags "$(pwd)" "$(git rev-parse HEAD)"
+		git -C "$1" reset -q FETCH_HEAD
+		git -C "$1" add -A
+	fi
 }
 
 # shell_files: the project's shell files, one a line: the cases, their
