@@ -58,10 +58,15 @@ guide_presets() {
 				else if (ch == "]" && nest-- == 0) break
 			}
 		}' "$here/../CMakePresets.json"
+	[ -s "$tmp/want" ] || fail "found no configure preset in CMakePresets.json"
 	sort "$tmp/want" -o "$tmp/want"
 	first_cells "$guide" preset "$tmp/got"
 	sort "$tmp/got" -o "$tmp/got"
-	shown "CONTRIBUTING.md's table of presets" CMakePresets.json
+	{
+		comm -23 "$tmp/want" "$tmp/got" | sed 's/^/no row for the preset /'
+		comm -13 "$tmp/want" "$tmp/got" | sed 's/^/a row for /; s/$/, which is no preset/'
+	} >"$tmp/stray"
+	[ ! -s "$tmp/stray" ] || fail "CONTRIBUTING.md's table of presets is not CMakePresets.json's:" "$(cat "$tmp/stray")"
 }
 
 # Every path the guide's Layout names is there.
