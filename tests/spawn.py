@@ -3,8 +3,10 @@
     python3 tests/spawn.py [--ignore] [--fsize BYTES] [--nonblock] [--out KIND] REPORT CMD [ARG...]
 
 CMD gets this helper's standard input, output and error, with SIGPIPE and
-SIGXFSZ at their default action, or ignored with --ignore, and with a limit
-of BYTES on the size of the files it writes, for it alone, with --fsize.
+SIGXFSZ at their default action, or ignored with --ignore, and with a soft
+limit of BYTES on the size of the files it writes, for it alone, with
+--fsize: the soft limit is the one that applies, and the hard one is left
+as it was, above it where it was above it.
 --nonblock sets O_NONBLOCK on standard output first. --out gives CMD another
 standard output:
 
@@ -25,7 +27,8 @@ standard output:
 REPORT receives one line "ended exit N", "ended signal NAME" or "ended
 timeout" (CMD still running after 10 s, and killed), then "flags BEFORE AFTER",
 the status flags of our standard output's open file before and after, in
-hex; with --out pty, "modes same" or "modes changed", the terminal's modes
+hex; with --fsize, "fsize hard N" or "fsize hard unlimited", the hard limit
+it left; with --out pty, "modes same" or "modes changed", the terminal's modes
 after against before; with --out full-pipe, "fill N", the bytes that filled
 the pipe, and "fill intact" or "fill changed".
 """
@@ -56,13 +59,19 @@ parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
 report = []
 disposition = signal.SIG_IGN if args.ignore else signal.SIG_DFL
+hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+if args.fsize is not None:
+    report.append("fsize hard " + ("unlimited" if hard == resource.RLIM_INFINITY else str(hard)))
 
 
 def child():
     for s in (signal.SIGPIPE, signal.SIGXFSZ):
         signal.signal(s, disposition)
     if args.fsize is not None:
-        resource.setrlimit(resource.RLIMIT_FSIZE, (args.fsize, args.fsize))
+        # A soft limit may not lie above the hard one; where the hard one
+        # is that low, both are the same, as the report shows.
+        soft = args.fsize if hard == resource.RLIM_INFINITY else min(args.fsize, hard)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
     if args.out == "pty":
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 

@@ -64,11 +64,12 @@ disk_fills() {
 	fi
 }
 
-# file_size_limit ROOM ignored|default: a file-size limit, for heun alone,
-# met after ROOM bytes of the table, appended to a file of 1000 bytes. With
-# SIGXFSZ ignored the write fails with EFBIG; at its default SIGXFSZ ends
-# heun silently, as it ends any program. A write that took only part is no
-# success.
+# file_size_limit ROOM ignored|default: a soft file-size limit, for heun
+# alone, below a higher hard one, met after ROOM bytes of the table,
+# appended to a file of 1000 bytes. heun writes what the soft limit allows,
+# the table's first ROOM bytes, and no more. With SIGXFSZ ignored the write
+# of the rest fails with EFBIG; at its default SIGXFSZ ends heun silently,
+# as it ends any program. A write that took only part is no success.
 file_size_limit() {
 	plain_table
 	head -c 1000 /dev/zero | tr '\0' e >"$tmp/earlier"
@@ -76,7 +77,9 @@ file_size_limit() {
 	ignore=
 	[ "$2" = default ] || ignore=--ignore
 	spawn $ignore --fsize "$((1000 + $1))" "$tmp/report" "$heun" >>"$tmp/out" 2>"$tmp/err"
+	hard_limit_allows "$((1001 + $1))"
 	kept_then_start "$tmp/earlier" "$1"
+	[ "$added" -eq "$1" ] || fail "added $added bytes of the table, where the limit left room for $1"
 	if [ "$2" = default ]; then
 		killed_by XFSZ
 	else
