@@ -1,6 +1,7 @@
 """Run a program where the shell cannot put it, and say how it ended.
 
-    python3 tests/spawn.py [--ignore] [--fsize BYTES] [--nonblock] [--out KIND] REPORT CMD [ARG...]
+    python3 tests/spawn.py [--ignore] [--fsize BYTES] [--nonblock] [--out KIND] [--err pty]
+                           REPORT CMD [ARG...]
 
 CMD gets this helper's standard input, output and error, with SIGPIPE and
 SIGXFSZ at their default action, or ignored with --ignore, and with a soft
@@ -24,13 +25,18 @@ standard output:
                    terminal, with nothing typed; what it shows is copied to
                    ours
 
+--err pty makes such a terminal CMD's standard input and error alone, and
+its controlling terminal, as a login shell's terminal is, while its
+standard output is ours, or what --out gives; what the terminal shows is
+copied to our standard error.
+
 REPORT receives one line "ended exit N", "ended signal NAME" or "ended
 timeout" (CMD still running after 10 s, and killed), then "flags BEFORE AFTER",
 the status flags of our standard output's open file before and after, in
 hex; with --fsize, "fsize hard N" or "fsize hard unlimited", the hard limit
-it left; with --out pty, "modes same" or "modes changed", the terminal's modes
-after against before; with --out full-pipe, "fill N", the bytes that filled
-the pipe, and "fill intact" or "fill changed".
+it left; with a terminal, "modes same" or "modes changed", the terminal's
+modes after against before; with --out full-pipe, "fill N", the bytes that
+filled the pipe, and "fill intact" or "fill changed".
 """
 
 import argparse
@@ -54,9 +60,13 @@ parser.add_argument(
     "--out",
     choices=["closed-pipe", "closed-socket", "closed-seqpacket", "closed-datagram", "closed-tcp", "reset-tcp", "full-pipe", "pty"],
 )
+parser.add_argument("--err", choices=["pty"])
 parser.add_argument("report")
 parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
+terminal = args.out == "pty" or args.err == "pty"
+if args.err == "pty" and args.out in ("full-pipe", "pty"):
+    parser.error(f"--err pty copies the terminal where --out {args.out} copies its own")
 report = []
 disposition = signal.SIG_IGN if args.ignore else signal.SIG_DFL
 hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
@@ -72,7 +82,7 @@ def child():
         # is that low, both are the same, as the report shows.
         soft = args.fsize if hard == resource.RLIM_INFINITY else min(args.fsize, hard)
         resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
-    if args.out == "pty":
+    if terminal:
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
 
@@ -115,13 +125,15 @@ elif args.out == "full-pipe":
         pass
     fcntl.fcntl(out, fcntl.F_SETFL, os.O_NONBLOCK if args.nonblock else 0)
     streams = {"stdout": out}
-elif args.out == "pty":
+if terminal:
     master, tty = os.openpty()
     fcntl.ioctl(tty, termios.TIOCSWINSZ, b"\x18\x00\x50\x00\x00\x00\x00\x00")
     modes = termios.tcgetattr(tty)
-    streams = {"stdin": tty, "stdout": tty, "stderr": tty}
+    streams.update(stdin=tty, stderr=tty)
+    if args.out == "pty":
+        streams["stdout"] = tty
 
-proc = subprocess.Popen(args.cmd, preexec_fn=child, start_new_session=args.out == "pty", **streams)
+proc = subprocess.Popen(args.cmd, preexec_fn=child, start_new_session=terminal, **streams)
 deadline = time.monotonic() + 10
 
 
@@ -167,11 +179,12 @@ if ended is None:
 if args.out == "full-pipe":
     report += [f"fill {fill}", "fill " + ("intact" if got[:fill] == b"f" * fill else "changed")]
     got = got[fill:]
-if args.out == "pty":
+if terminal:
     report.append("modes " + ("same" if termios.tcgetattr(tty) == modes else "changed"))
 if source is not None:
-    sys.stdout.buffer.write(got)
-    sys.stdout.flush()
+    shown = sys.stderr if args.err == "pty" else sys.stdout
+    shown.buffer.write(got)
+    shown.flush()
 
 if ended == "timeout":
     how = "timeout"
