@@ -1,7 +1,7 @@
 """Run a program where the shell cannot put it, and say how it ended.
 
     python3 tests/spawn.py [--ignore] [--fsize BYTES] [--nonblock] [--out KIND] [--err pty]
-                           REPORT CMD [ARG...]
+                           [--type TEXT] REPORT CMD [ARG...]
 
 CMD gets this helper's standard input, output and error, with SIGPIPE and
 SIGXFSZ at their default action, or ignored with --ignore, and with a soft
@@ -28,14 +28,17 @@ standard output:
 --err pty makes such a terminal CMD's standard input and error alone, and
 its controlling terminal, as a login shell's terminal is, while its
 standard output is ours, or what --out gives; what the terminal shows is
-copied to our standard error.
+copied to our standard error. --type, with a terminal, types TEXT on it
+before CMD starts, as a user types ahead.
 
 REPORT receives one line "ended exit N", "ended signal NAME" or "ended
 timeout" (CMD still running after 10 s, and killed), then "flags BEFORE AFTER",
 the status flags of our standard output's open file before and after, in
 hex; with --fsize, "fsize hard N" or "fsize hard unlimited", the hard limit
 it left; with a terminal, "modes same" or "modes changed", the terminal's
-modes after against before; with --out full-pipe, "fill N", the bytes that
+modes after against before; with --type, "pending N", the bytes a reader of
+the terminal still finds after CMD, and "pending intact" where they are
+TEXT, or "pending changed"; with --out full-pipe, "fill N", the bytes that
 filled the pipe, and "fill intact" or "fill changed".
 """
 
@@ -61,12 +64,15 @@ parser.add_argument(
     choices=["closed-pipe", "closed-socket", "closed-seqpacket", "closed-datagram", "closed-tcp", "reset-tcp", "full-pipe", "pty"],
 )
 parser.add_argument("--err", choices=["pty"])
+parser.add_argument("--type")
 parser.add_argument("report")
 parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
 terminal = args.out == "pty" or args.err == "pty"
 if args.err == "pty" and args.out in ("full-pipe", "pty"):
     parser.error(f"--err pty copies the terminal where --out {args.out} copies its own")
+if args.type is not None and not terminal:
+    parser.error("--type types on a terminal, which only --out pty or --err pty gives")
 report = []
 disposition = signal.SIG_IGN if args.ignore else signal.SIG_DFL
 hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
@@ -132,6 +138,8 @@ if terminal:
     streams.update(stdin=tty, stderr=tty)
     if args.out == "pty":
         streams["stdout"] = tty
+    if args.type is not None:
+        os.write(master, args.type.encode())
 
 proc = subprocess.Popen(args.cmd, preexec_fn=child, start_new_session=terminal, **streams)
 deadline = time.monotonic() + 10
@@ -181,6 +189,20 @@ if args.out == "full-pipe":
     got = got[fill:]
 if terminal:
     report.append("modes " + ("same" if termios.tcgetattr(tty) == modes else "changed"))
+if args.type is not None:
+    # What the shell after CMD would read, the line not yet ended too:
+    # read as a program in non-canonical mode reads, without waiting.
+    raw = termios.tcgetattr(tty)
+    raw[3] &= ~termios.ICANON
+    raw[6][termios.VMIN] = raw[6][termios.VTIME] = 0
+    termios.tcsetattr(tty, termios.TCSANOW, raw)
+    pending = b""
+    while True:
+        b = os.read(tty, 4096)
+        if not b:
+            break
+        pending += b
+    report += [f"pending {len(pending)}", "pending " + ("intact" if pending == args.type.encode() else "changed")]
 if source is not None:
     shown = sys.stderr if args.err == "pty" else sys.stdout
     shown.buffer.write(got)
