@@ -1,13 +1,17 @@
 """Run a program where the shell cannot put it, and say how it ended.
 
-    python3 tests/spawn.py [--ignore] [--fsize BYTES] [--nonblock] [--out KIND] [--err pty]
-                           [--type TEXT] REPORT CMD [ARG...]
+    python3 tests/spawn.py [--ignore] [--fsize BYTES [--lift FILE]] [--nonblock] [--out KIND]
+                           [--err pty] [--type TEXT] REPORT CMD [ARG...]
 
 CMD gets this helper's standard input, output and error, with SIGPIPE and
 SIGXFSZ at their default action, or ignored with --ignore, and with a soft
 limit of BYTES on the size of the files it writes, for it alone, with
 --fsize: the soft limit is the one that applies, and the hard one is left
-as it was, above it where it was above it.
+as it was, above it where it was above it. With --lift, once FILE has grown
+to BYTES while CMD runs, the soft limit of CMD and of the processes it has
+started is lifted to the hard one: where CMD is a tracer that holds its
+child at the end of the write that met the limit, the next write can
+succeed.
 --nonblock sets O_NONBLOCK on standard output first. --out gives CMD another
 standard output:
 
@@ -35,7 +39,7 @@ REPORT receives one line "ended exit N", "ended signal NAME" or "ended
 timeout" (CMD still running after 10 s, and killed), then "flags BEFORE AFTER",
 the status flags of our standard output's open file before and after, in
 hex; with --fsize, "fsize hard N" or "fsize hard unlimited", the hard limit
-it left; with a terminal, "modes same" or "modes changed", the terminal's
+it left; with --lift, "lifted", or "not lifted" where CMD ended first; with a terminal, "modes same" or "modes changed", the terminal's
 modes after against before; with --type, "pending N", the bytes a reader of
 the terminal still finds after CMD, and "pending intact" where they are
 TEXT, or "pending changed"; with --out full-pipe, "fill N", the bytes that
@@ -58,6 +62,7 @@ import time
 parser = argparse.ArgumentParser()
 parser.add_argument("--ignore", action="store_true")
 parser.add_argument("--fsize", type=int)
+parser.add_argument("--lift")
 parser.add_argument("--nonblock", action="store_true")
 parser.add_argument(
     "--out",
@@ -71,6 +76,8 @@ args = parser.parse_args()
 terminal = args.out == "pty" or args.err == "pty"
 if args.err == "pty" and args.out in ("full-pipe", "pty"):
     parser.error(f"--err pty copies the terminal where --out {args.out} copies its own")
+if args.lift is not None and args.fsize is None:
+    parser.error("--lift lifts the limit --fsize sets")
 if args.type is not None and not terminal:
     parser.error("--type types on a terminal, which only --out pty or --err pty gives")
 report = []
@@ -143,6 +150,31 @@ if terminal:
 
 proc = subprocess.Popen(args.cmd, preexec_fn=child, start_new_session=terminal, **streams)
 deadline = time.monotonic() + 10
+
+
+def lift():
+    """Whether the file-size limit of CMD and of each process it started
+    could be lifted to the hard one: not where CMD has ended."""
+    try:
+        pids = [proc.pid]
+        for task in os.listdir(f"/proc/{proc.pid}/task"):
+            with open(f"/proc/{proc.pid}/task/{task}/children") as f:
+                pids += [int(p) for p in f.read().split()]
+        for pid in pids:
+            resource.prlimit(pid, resource.RLIMIT_FSIZE, (hard, hard))
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+    return True
+
+
+if args.lift is not None:
+    lifted = False
+    while not lifted and proc.poll() is None and time.monotonic() < deadline:
+        if os.stat(args.lift).st_size >= args.fsize:
+            lifted = lift()
+            break
+        time.sleep(0.001)
+    report.append("lifted" if lifted else "not lifted")
 
 
 def ending():
