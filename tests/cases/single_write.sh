@@ -59,6 +59,7 @@ cut_short() {
 	exec 3<>"$tmp/fifo"
 	cat "$tmp/fifo" >"$tmp/trace" 3>&- &
 	reader=$!
+	# shellcheck disable=SC2094 # --lift and -P name the file heun writes, to watch and trace
 	spawn --ignore --fsize 1100 --lift "$tmp/out" "$tmp/report" strace -qq -o "$tmp/fifo" -P "$tmp/out" \
 		-e "trace=$moves" -e "inject=$moves:delay_exit=300000:when=1" "$heun" >>"$tmp/out" 2>"$tmp/err"
 	exec 3>&-
