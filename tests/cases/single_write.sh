@@ -54,11 +54,11 @@ cut_short() {
 	head -c 1000 /dev/zero | tr '\0' e >"$tmp/earlier"
 	cp "$tmp/earlier" "$tmp/out"
 	mkfifo "$tmp/fifo" || fail "mkfifo failed"
-	# Held open for reading and writing until strace has gone, so that the
-	# reader neither waits for a writer nor meets the end before strace.
-	exec 3<>"$tmp/fifo"
-	cat "$tmp/fifo" >"$tmp/trace" 3>&- &
+	cat "$tmp/fifo" >"$tmp/trace" &
 	reader=$!
+	# Held open for writing until strace has gone, so that the reader
+	# meets the end neither before strace nor never, whatever strace does.
+	exec 3>"$tmp/fifo"
 	# shellcheck disable=SC2094 # --lift and -P name the file heun writes, to watch and trace
 	spawn --ignore --fsize 1100 --lift "$tmp/out" "$tmp/report" strace -qq -o "$tmp/fifo" -P "$tmp/out" \
 		-e "trace=$moves" -e "inject=$moves:delay_exit=300000:when=1" "$heun" >>"$tmp/out" 2>"$tmp/err"
