@@ -6,12 +6,12 @@
 CMD gets this helper's standard input, output and error, with SIGPIPE and
 SIGXFSZ at their default action, or ignored with --ignore, and with a soft
 limit of BYTES on the size of the files it writes, for it alone, with
---fsize: the soft limit is the one that applies, and the hard one is left
-as it was, above it where it was above it. With --lift, once FILE has grown
-to BYTES while CMD runs, the soft limit of CMD and of the processes it has
-started is lifted to the hard one: where CMD is a tracer that holds its
-child at the end of the write that met the limit, the next write can
-succeed.
+--fsize: the soft limit is the one that applies, and the hard one is left as
+it was (on most systems unlimited), so that a program that raised its soft
+limit to it would write more. With --lift, once FILE has grown to BYTES
+while CMD runs, the soft limit of CMD and of the processes it has started is
+lifted to the hard one: where CMD is a tracer that holds its child at the
+end of the write that met the limit, the next write can succeed.
 --nonblock sets O_NONBLOCK on standard output first. --out gives CMD another
 standard output:
 
@@ -26,8 +26,8 @@ standard output:
                    CMD added is copied to ours
     pty            a new terminal of 80 columns and 24 rows, which is CMD's
                    standard input, output and error and its controlling
-                   terminal, with nothing typed; what it shows is copied to
-                   ours
+                   terminal, with nothing typed but what --type types; what
+                   it shows is copied to ours
 
 --err pty makes such a terminal CMD's standard input and error alone, and
 its controlling terminal, as a login shell's terminal is, while its
@@ -39,11 +39,12 @@ REPORT receives one line "ended exit N", "ended signal NAME" or "ended
 timeout" (CMD still running after 10 s, and killed), then "flags BEFORE AFTER",
 the status flags of our standard output's open file before and after, in
 hex; with --fsize, "fsize hard N" or "fsize hard unlimited", the hard limit
-it left; with --lift, "lifted", or "not lifted" where CMD ended first; with a terminal, "modes same" or "modes changed", the terminal's
-modes after against before; with --type, "pending N", the bytes a reader of
-the terminal still finds after CMD, and "pending intact" where they are
-TEXT, or "pending changed"; with --out full-pipe, "fill N", the bytes that
-filled the pipe, and "fill intact" or "fill changed".
+it left; with --lift, "lifted", or "not lifted" where CMD ended first; with
+a terminal, "modes same" or "modes changed", the terminal's modes after
+against before; with --type, "pending N", the bytes a reader of the
+terminal still finds after CMD, and "pending intact" where they are TEXT,
+or "pending changed"; with --out full-pipe, "fill N", the bytes that filled
+the pipe, and "fill intact" or "fill changed".
 """
 
 import argparse
@@ -167,9 +168,11 @@ def lift():
     return True
 
 
+# FILE is looked at every millisecond, well within the time a tracer holds
+# CMD's child after the write that met the limit.
 if args.lift is not None:
     lifted = False
-    while not lifted and proc.poll() is None and time.monotonic() < deadline:
+    while proc.poll() is None and time.monotonic() < deadline:
         if os.stat(args.lift).st_size >= args.fsize:
             lifted = lift()
             break
