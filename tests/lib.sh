@@ -378,6 +378,16 @@ spawn() {
 	status=$(sed -n 's/^ended exit //p; s/^ended signal /SIG/p; s/^ended timeout$/timeout/p' "$tmp/report")
 }
 
+# hard_limit_allows BYTES: the hard file-size limit that spawn --fsize left
+# above its soft one, as the report gives it, lets a file grow to BYTES, so
+# that a program that raised its soft limit to the hard one would write
+# past the soft one. Where the hard limit is lower, the case skips.
+hard_limit_allows() {
+	hla_hard=$(sed -n 's/^fsize hard //p' "$tmp/report")
+	[ "$hla_hard" = unlimited ] || [ "${hla_hard:-0}" -ge "$1" ] ||
+		skip "the hard file-size limit here, ${hla_hard:-not reported}, does not let a file grow to $1 bytes, past the soft limit the case sets"
+}
+
 # on_terminal SHOWN TRACE ERR STRACE-ARG...: spawn heun under strace -o
 # TRACE STRACE-ARG..., traced only on the terminal, in a terminal of its
 # own, which is its standard input, output and error, or, where ERR is not

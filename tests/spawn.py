@@ -1,10 +1,17 @@
 """Run a program where the shell cannot put it, and say how it ended.
 
-    python3 tests/spawn.py [--ignore] [--fsize BYTES] [--nonblock] [--out KIND] REPORT CMD [ARG...]
+    python3 tests/spawn.py [--ignore] [--fsize BYTES [--lift FILE]] [--nonblock] [--out KIND]
+                           [--err pty] [--type TEXT] REPORT CMD [ARG...]
 
 CMD gets this helper's standard input, output and error, with SIGPIPE and
-SIGXFSZ at their default action, or ignored with --ignore, and with a limit
-of BYTES on the size of the files it writes, for it alone, with --fsize.
+SIGXFSZ at their default action, or ignored with --ignore, and with a soft
+limit of BYTES on the size of the files it writes, for it alone, with
+--fsize: the soft limit is the one that applies, and the hard one is left as
+it was (on most systems unlimited), so that a program that raised its soft
+limit to it would write more. With --lift, once FILE has grown to BYTES
+while CMD runs, the soft limit of CMD and of the processes it has started is
+lifted to the hard one: where CMD is a tracer that holds its child at the
+end of the write that met the limit, the next write can succeed.
 --nonblock sets O_NONBLOCK on standard output first. --out gives CMD another
 standard output:
 
@@ -19,14 +26,24 @@ standard output:
                    CMD added is copied to ours
     pty            a new terminal of 80 columns and 24 rows, which is CMD's
                    standard input, output and error and its controlling
-                   terminal, with nothing typed; what it shows is copied to
-                   ours
+                   terminal, with nothing typed but what --type types; what
+                   it shows is copied to ours
+
+--err pty makes such a terminal CMD's standard input and error alone, and
+its controlling terminal, as a login shell's terminal is, while its
+standard output is ours, or what --out gives; what the terminal shows is
+copied to our standard error. --type, with a terminal, types TEXT on it
+before CMD starts, as a user types ahead.
 
 REPORT receives one line "ended exit N", "ended signal NAME" or "ended
 timeout" (CMD still running after 10 s, and killed), then "flags BEFORE AFTER",
 the status flags of our standard output's open file before and after, in
-hex; with --out pty, "modes same" or "modes changed", the terminal's modes
-after against before; with --out full-pipe, "fill N", the bytes that filled
+hex; with --fsize, "fsize hard N" or "fsize hard unlimited", the hard limit
+it left; with --lift, "lifted", or "not lifted" where CMD ended first; with
+a terminal, "modes same" or "modes changed", the terminal's modes after
+against before; with --type, "pending N", the bytes a reader of the
+terminal still finds after CMD, and "pending intact" where they are TEXT,
+or "pending changed"; with --out full-pipe, "fill N", the bytes that filled
 the pipe, and "fill intact" or "fill changed".
 """
 
@@ -46,24 +63,40 @@ import time
 parser = argparse.ArgumentParser()
 parser.add_argument("--ignore", action="store_true")
 parser.add_argument("--fsize", type=int)
+parser.add_argument("--lift")
 parser.add_argument("--nonblock", action="store_true")
 parser.add_argument(
     "--out",
     choices=["closed-pipe", "closed-socket", "closed-seqpacket", "closed-datagram", "closed-tcp", "reset-tcp", "full-pipe", "pty"],
 )
+parser.add_argument("--err", choices=["pty"])
+parser.add_argument("--type")
 parser.add_argument("report")
 parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
+terminal = args.out == "pty" or args.err == "pty"
+if args.err == "pty" and args.out in ("full-pipe", "pty"):
+    parser.error(f"--err pty copies the terminal where --out {args.out} copies its own")
+if args.lift is not None and args.fsize is None:
+    parser.error("--lift lifts the limit --fsize sets")
+if args.type is not None and not terminal:
+    parser.error("--type types on a terminal, which only --out pty or --err pty gives")
 report = []
 disposition = signal.SIG_IGN if args.ignore else signal.SIG_DFL
+hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+if args.fsize is not None:
+    report.append("fsize hard " + ("unlimited" if hard == resource.RLIM_INFINITY else str(hard)))
 
 
 def child():
     for s in (signal.SIGPIPE, signal.SIGXFSZ):
         signal.signal(s, disposition)
     if args.fsize is not None:
-        resource.setrlimit(resource.RLIMIT_FSIZE, (args.fsize, args.fsize))
-    if args.out == "pty":
+        # A soft limit may not lie above the hard one; where the hard one
+        # is that low, both are the same, as the report shows.
+        soft = args.fsize if hard == resource.RLIM_INFINITY else min(args.fsize, hard)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
+    if terminal:
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
 
@@ -106,14 +139,45 @@ elif args.out == "full-pipe":
         pass
     fcntl.fcntl(out, fcntl.F_SETFL, os.O_NONBLOCK if args.nonblock else 0)
     streams = {"stdout": out}
-elif args.out == "pty":
+if terminal:
     master, tty = os.openpty()
     fcntl.ioctl(tty, termios.TIOCSWINSZ, b"\x18\x00\x50\x00\x00\x00\x00\x00")
     modes = termios.tcgetattr(tty)
-    streams = {"stdin": tty, "stdout": tty, "stderr": tty}
+    streams.update(stdin=tty, stderr=tty)
+    if args.out == "pty":
+        streams["stdout"] = tty
+    if args.type is not None:
+        os.write(master, args.type.encode())
 
-proc = subprocess.Popen(args.cmd, preexec_fn=child, start_new_session=args.out == "pty", **streams)
+proc = subprocess.Popen(args.cmd, preexec_fn=child, start_new_session=terminal, **streams)
 deadline = time.monotonic() + 10
+
+
+def lift():
+    """Whether the file-size limit of CMD and of each process it started
+    could be lifted to the hard one: not where CMD has ended."""
+    try:
+        pids = [proc.pid]
+        for task in os.listdir(f"/proc/{proc.pid}/task"):
+            with open(f"/proc/{proc.pid}/task/{task}/children") as f:
+                pids += [int(p) for p in f.read().split()]
+        for pid in pids:
+            resource.prlimit(pid, resource.RLIMIT_FSIZE, (hard, hard))
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+    return True
+
+
+# FILE is looked at every millisecond, well within the time a tracer holds
+# CMD's child after the write that met the limit.
+if args.lift is not None:
+    lifted = False
+    while proc.poll() is None and time.monotonic() < deadline:
+        if os.stat(args.lift).st_size >= args.fsize:
+            lifted = lift()
+            break
+        time.sleep(0.001)
+    report.append("lifted" if lifted else "not lifted")
 
 
 def ending():
@@ -158,11 +222,26 @@ if ended is None:
 if args.out == "full-pipe":
     report += [f"fill {fill}", "fill " + ("intact" if got[:fill] == b"f" * fill else "changed")]
     got = got[fill:]
-if args.out == "pty":
+if terminal:
     report.append("modes " + ("same" if termios.tcgetattr(tty) == modes else "changed"))
+if args.type is not None:
+    # What the shell after CMD would read, the line not yet ended too:
+    # read as a program in non-canonical mode reads, without waiting.
+    raw = termios.tcgetattr(tty)
+    raw[3] &= ~termios.ICANON
+    raw[6][termios.VMIN] = raw[6][termios.VTIME] = 0
+    termios.tcsetattr(tty, termios.TCSANOW, raw)
+    pending = b""
+    while True:
+        b = os.read(tty, 4096)
+        if not b:
+            break
+        pending += b
+    report += [f"pending {len(pending)}", "pending " + ("intact" if pending == args.type.encode() else "changed")]
 if source is not None:
-    sys.stdout.buffer.write(got)
-    sys.stdout.flush()
+    shown = sys.stderr if args.err == "pty" else sys.stdout
+    shown.buffer.write(got)
+    shown.flush()
 
 if ended == "timeout":
     how = "timeout"

@@ -57,14 +57,28 @@ mode() {
 	done
 }
 
-# Appended to, with O_APPEND, and with O_NONBLOCK as well.
+# Appended to, with O_APPEND, and with O_NONBLOCK as well; and opened for
+# reading and writing without O_APPEND (1<>file) over a file of 300 bytes,
+# where the table lands at the caller's offset, the file's start, over its
+# first bytes, and the rest stays as it was.
 flags() {
 	plain_table
-	for how in "" --nonblock; do
-		given="heun >>file${how:+, O_NONBLOCK set}"
-		: >"$tmp/out"
-		spawn $how "$tmp/report" "$heun" >>"$tmp/out" 2>"$tmp/err"
-		same_as_plain
+	head -c 300 /dev/zero | tr '\0' o >"$tmp/earlier"
+	for how in "" --nonblock over; do
+		if [ "$how" = over ]; then
+			given="heun 1<>file, over a file of 300 bytes"
+			cp "$tmp/earlier" "$tmp/out"
+			spawn "$tmp/report" "$heun" 1<>"$tmp/out" 2>"$tmp/err"
+			exited_clean
+			{ cat "$tmp/plain" && tail -c "+$(($(wc -c <"$tmp/plain") + 1))" "$tmp/earlier"; } >"$tmp/want"
+			cmp -s "$tmp/want" "$tmp/out" ||
+				fail "the file is not the table over its first bytes, then the rest as it was:" "$(od -c "$tmp/out")"
+		else
+			given="heun >>file${how:+, O_NONBLOCK set}"
+			: >"$tmp/out"
+			spawn $how "$tmp/report" "$heun" >>"$tmp/out" 2>"$tmp/err"
+			same_as_plain
+		fi
 		flags=$(sed -n 's/^flags //p' "$tmp/report")
 		[ "${flags% *}" = "${flags#* }" ] ||
 			fail "the open file's status flags were ${flags% *} before heun and ${flags#* } after"

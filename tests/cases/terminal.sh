@@ -5,6 +5,7 @@
 cases='
 # name                   needs              body
 terminal.interactive     terminal,python3   interactive
+terminal.typed_ahead     terminal,python3   typed_ahead
 terminal.console         console,python3    console
 '
 
@@ -18,6 +19,20 @@ interactive() {
 	with_crlf "$tmp/plain" >"$tmp/want"
 	cmp -s "$tmp/want" "$tmp/got" || fail "the terminal shows other than the table:" "$(od -c "$tmp/got")"
 	grep -qx 'modes same' "$tmp/report" || fail "the terminal's modes are not as they were before heun"
+}
+
+# Lines typed ahead on the terminal before heun starts, and one not yet
+# ended, are all still there after it, for the shell to read next: heun
+# reads none of them, and discards none.
+typed_ahead() {
+	typed='echo typed ahead
+ls -l
+and a line not yet ended'
+	spawn --out pty --type "$typed" "$tmp/report" "$heun" >"$tmp/got" 2>"$tmp/err"
+	[ "$status" != timeout ] || fail "still running 10 s after it started, with input typed ahead"
+	exited_clean
+	grep -qx 'pending intact' "$tmp/report" ||
+		fail "what was typed ahead is not all there after heun: the shell finds $(sed -n 's/^pending \([0-9]*\)$/\1/p' "$tmp/report") bytes, not the $(printf '%s' "$typed" | wc -c) typed"
 }
 
 # On Windows, heun started alone in a console of its own, as a double click

@@ -5,6 +5,7 @@ cases='
 # name                            needs                                body
 write_error.dev_full              dev_full                             lost_to full ENOSPC
 write_error.closed_stdout         -                                    lost_to closed EBADF
+write_error.told_on_terminal      terminal,dev_full,python3            told_on_terminal
 write_error.disk_full_partial     mount_ns                             disk_fills
 write_error.file_size             signals,python3                      file_size_limit 0 ignored
 write_error.sigxfsz               signals,python3                      file_size_limit 0 default
@@ -33,6 +34,22 @@ lost_to() {
 	fi
 	status=$?
 	reports_error "$2"
+}
+
+# Standard output /dev/full, and standard error a terminal, which is
+# standard input too, as a login shell's is, whose TERM has colours, with
+# NO_COLOR unset: the terminal shows the one line of the message, each
+# newline as the terminal writes it, CR LF, and nothing else.
+told_on_terminal() {
+	spawn --err pty "$tmp/report" env -u NO_COLOR TERM=xterm-256color "$heun" >/dev/full 2>"$tmp/shown"
+	[ "$status" != timeout ] || fail "still running 10 s after it started, with nothing typed"
+	[ "$status" = 1 ] || fail "exit status $status, expected 1; the terminal shows:" "$(od -c "$tmp/shown")"
+	words_for ENOSPC
+	printf 'heun: write error: %s\n' "$error_words" >"$tmp/message"
+	with_crlf "$tmp/message" >"$tmp/want"
+	cmp -s "$tmp/want" "$tmp/shown" ||
+		fail "the terminal shows other than the one line of the message for ENOSPC:" "$(od -c "$tmp/shown")"
+	grep -qx 'modes same' "$tmp/report" || fail "the terminal's modes are not as they were before heun"
 }
 
 # A file system that fills up after 100 bytes of the table, appended to a
@@ -64,11 +81,12 @@ disk_fills() {
 	fi
 }
 
-# file_size_limit ROOM ignored|default: a file-size limit, for heun alone,
-# met after ROOM bytes of the table, appended to a file of 1000 bytes. With
-# SIGXFSZ ignored the write fails with EFBIG; at its default SIGXFSZ ends
-# heun silently, as it ends any program. A write that took only part is no
-# success.
+# file_size_limit ROOM ignored|default: a soft file-size limit, for heun
+# alone, below a higher hard one, met after ROOM bytes of the table,
+# appended to a file of 1000 bytes. heun writes what the soft limit allows,
+# the table's first ROOM bytes, and no more. With SIGXFSZ ignored the write
+# of the rest fails with EFBIG; at its default SIGXFSZ ends heun silently,
+# as it ends any program. A write that took only part is no success.
 file_size_limit() {
 	plain_table
 	head -c 1000 /dev/zero | tr '\0' e >"$tmp/earlier"
@@ -76,7 +94,9 @@ file_size_limit() {
 	ignore=
 	[ "$2" = default ] || ignore=--ignore
 	spawn $ignore --fsize "$((1000 + $1))" "$tmp/report" "$heun" >>"$tmp/out" 2>"$tmp/err"
+	hard_limit_allows "$((1001 + $1))"
 	kept_then_start "$tmp/earlier" "$1"
+	[ "$added" -eq "$1" ] || fail "added $added bytes of the table, where the limit left room for $1"
 	if [ "$2" = default ]; then
 		killed_by XFSZ
 	else
