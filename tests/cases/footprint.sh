@@ -2,14 +2,15 @@
 # heun leaves no trace on the system and takes little from it: it opens and
 # makes no file but what its dynamic loader opens for it, the environment
 # changes nothing it prints, and it runs within the memory heun(1) states,
-# in one process of one thread.
+# in one process of one thread, which starts no other.
 cases='
-# name                        needs                                     body
-footprint.files               tracing,native,unsanitized,strace         opens_what_loader_opens
-footprint.environment         -                                         crowded_env
-footprint.address_space       native,unsanitized,prlimit                within_limit v as "of address space"
-footprint.stack               native,prlimit                            within_limit s stack "of stack"
-footprint.processes           native,unsanitized,process_limit          one_process
+# name                        needs                                      body
+footprint.files               tracing,native,unsanitized,strace          opens_what_loader_opens
+footprint.environment         -                                          crowded_env
+footprint.address_space       native,unsanitized,prlimit                 within_limit v as "of address space"
+footprint.stack               native,prlimit                             within_limit s stack "of stack"
+footprint.processes           native,unsanitized,process_limit           one_process
+footprint.tasks               tracing,native,unsanitized,strace,timeout  starts_no_task
 '
 
 # The calls of strace's %file class that open, make, change or remove what
@@ -114,6 +115,31 @@ one_process() {
 	else
 		run prlimit --nproc=1 "$heun"
 	fi
+	same_as_plain
+}
+
+# heun starts no task, process or thread, not even one that fails to
+# start or that would outlive it: traced with whatever it starts followed,
+# every call of strace's process class is its own, and none is one that
+# starts a task, as clone, clone3, fork and vfork do, and io_uring_setup,
+# whose rings the kernel serves with threads of heun's own. A plain run
+# shows neither a child that a failed fork never started nor one that
+# outlives heun without a word (footprint.processes runs heun where none
+# can start). strace waits for every task it follows to end, so a task
+# left running is ended, with strace, after 10 seconds.
+starts_no_task() {
+	plain_table
+	run timeout 10 strace -f -qq -e signal=none -e 'trace=%process,?io_uring_setup' -o "$tmp/trace" "$heun"
+	awk_finds "it started a process or thread, or tried to" '
+		NR == 1 { heun = $1 }
+		{
+			call = $2
+			if (call == "<...") call = $3
+			sub(/[(].*/, "", call)
+		}
+		$1 != heun { print "a task it started ran: " $0; bad = 1; next }
+		call ~ /^(clone|clone2|clone3|fork|vfork|io_uring_setup)$/ { print; bad = 1 }
+		END { exit bad }' "$tmp/trace"
 	same_as_plain
 }
 
