@@ -2,7 +2,8 @@
 # heun leaves no trace on the system and takes little from it: it opens and
 # makes no file but what its dynamic loader opens for it, the environment
 # changes nothing it prints, and it runs within the memory heun(1) states,
-# in one process of one thread, which starts no other.
+# in one process of one thread, which starts no other and arms nothing that
+# could end it while it waits.
 cases='
 # name                        needs                                      body
 footprint.files               tracing,native,unsanitized,strace          opens_what_loader_opens
@@ -11,6 +12,7 @@ footprint.address_space       native,unsanitized,prlimit                 within_
 footprint.stack               native,prlimit                             within_limit s stack "of stack"
 footprint.processes           native,unsanitized,process_limit           one_process
 footprint.tasks               tracing,native,unsanitized,strace,timeout  starts_no_task
+footprint.timers              tracing,native,strace,python3              arms_no_timer
 '
 
 # The calls of strace's %file class that open, make, change or remove what
@@ -141,6 +143,46 @@ starts_no_task() {
 		call ~ /^(clone|clone2|clone3|fork|vfork|io_uring_setup)$/ { print; bad = 1 }
 		END { exit bad }' "$tmp/trace"
 	same_as_plain
+}
+
+# The calls that arm a timer or sleep: a program may take the end of
+# either as its cue to give up, or be ended by the signal a timer sends.
+timers='alarm,setitimer,timer_create,timer_settime,timer_settime64,timerfd_create,timerfd_settime,timerfd_settime64,nanosleep,clock_nanosleep,clock_nanosleep_time64'
+# The calls that wait for an event, and may be given a time limit as well:
+# in milliseconds, where -1 is none, and as a time, where NULL is none.
+waits_ms='poll,epoll_wait,epoll_pwait'
+waits_time='select,_newselect,pselect6,pselect6_time64,ppoll,ppoll_time64,epoll_pwait2,rt_sigtimedwait,rt_sigtimedwait_time64,semtimedop,semtimedop_time64,mq_timedsend,mq_timedsend_time64,mq_timedreceive,mq_timedreceive_time64,io_getevents,io_pgetevents,io_pgetevents_time64,recvmmsg,recvmmsg_time64,futex,futex_time64,futex_waitv'
+
+# heun arms nothing that could end it while it waits, however long its
+# reader takes: no timer, no sleep, and no wait with a time limit, whose
+# end a watchdog would take as its cue. Its standard output is a pipe
+# already full, so that its first write waits, and the reader reads once
+# the trace holds heun's first call of these or of those that move data
+# (strace writes a call down as it begins), or a second later at most:
+# the wait is as short as it can be, but as real as a slow reader's, and
+# whatever heun arms for it shows, whether it was to fire in two seconds
+# or in two hours. A call that this processor lacks is left out (strace's
+# ?).
+arms_no_timer() {
+	plain_table
+	rm -f "$tmp/trace"
+	spawn --out full-pipe --until "$tmp/trace" "$tmp/report" strace -f -qq -e signal=none \
+		-e "trace=$(printf '%s' "$moves,$timers,$waits_ms,$waits_time" | sed 's/^/?/; s/,?*/,?/g')" \
+		-o "$tmp/trace" "$heun" >"$tmp/out" 2>"$tmp/err"
+	grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
+	same_as_plain
+	awk_finds "it armed a timer, slept or waited with a time limit, which could end it while a slow reader keeps it waiting" \
+		-v timers=",$timers," -v waits_ms=",$waits_ms," -v waits_time=",$waits_time," '
+		{
+			call = $2
+			if (call == "<...") call = $3
+			sub(/[(].*/, "", call)
+			c = "," call ","
+		}
+		index(timers, c) ||
+		index(waits_ms, c) && match($0, /[]], [0-9]+, -?[0-9]+/) && substr($0, RSTART, RLENGTH) !~ /, -1$/ ||
+		index(waits_time, c) && /tv_sec=/ { print; bad = 1 }
+		END { exit bad }' "$tmp/trace"
 }
 
 # shellcheck source=../lib.sh
