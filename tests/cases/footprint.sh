@@ -59,7 +59,18 @@ opens_what_loader_opens() {
 # Variables that programs commonly honour, each set to an odd value: for
 # POSIX conformance, time, the screen, colour, language and numbers, the C
 # library's allocator, other tools' options, and heun's own name. None
-# changes what heun prints.
+# changes what heun prints. Nor does any other name heun could look up,
+# which its executable would spell: each word of the executable that could
+# name a variable (from its strings, its symbols and whatever its C library
+# brought in), set to one odd value after another, a flag's, an empty one
+# and one a careless program would misuse, changes neither its output nor
+# its standard error. Left out are the dynamic loader's names (LD_...),
+# which the loader, or a static executable's start-up, honours for any
+# program before its main (LD_DEBUG=1 has it warn on standard error); and,
+# where heun runs through an emulator, the emulator's (QEMU_..., WINE...)
+# and each name the case's own environment sets, which the emulator may
+# need to start (Wine's prefix, server and runtime directory, PATH, HOME).
+# Natively, invocation.empty_env runs heun with no variable at all.
 crowded_env() {
 	plain_table
 	run env POSIXLY_CORRECT=1 POSIX_ME_HARDER=1 TZ=XXX-13:45 COLUMNS=7 LINES=2 TERM=dumb \
@@ -72,6 +83,31 @@ crowded_env() {
 		HEUN_FORMAT=%e OUTPUT=FILE "$heun"
 	same_as_plain
 	[ ! -e "$tmp/cwd/FILE" ] || fail "made FILE"
+	# The words of the executable that could name a variable, one a line.
+	tr -cs 'A-Za-z0-9_' '[\n*]' <"$heun_file" | grep -E '^[A-Za-z_][A-Za-z0-9_]*$' | sort -u >"$tmp/words"
+	[ -s "$tmp/words" ] || fail "found no word in the executable $heun_file"
+	if [ -n "${HEUN_TEST_EMULATOR-}${bin-}" ]; then
+		env | sed -n 's/^\([A-Za-z_][A-Za-z0-9_]*\)=.*/\1/p' >"$tmp/needed"
+	else
+		: >"$tmp/needed"
+	fi
+	awk_to "$tmp/names" -v emulated="${HEUN_TEST_EMULATOR-}${bin-}" '
+		FILENAME == ARGV[1] { needed[$0] = 1; next }
+		/^LD_/ || emulated != "" && (/^(QEMU_|WINE)/ || $0 in needed) { next }
+		{ print }' "$tmp/needed" "$tmp/words"
+	# Each name a word NAME="$value" of a command line, which eval reads
+	# once: a shell's loop that adds one argument at a time takes time in
+	# the square of their number, and a Windows executable spells
+	# thousands.
+	names=$(($(wc -l <"$tmp/names")))
+	awk_to "$tmp/assignments" '{ printf "%s=\"$value\" ", $0 }' "$tmp/names"
+	assignments=$(cat "$tmp/assignments")
+	for value in 1 "" "%s%n -1 ../FILE"; do
+		given="each of the $names names its executable spells set to \"$value\""
+		eval "run env $assignments \"\$heun\""
+		same_as_plain
+		[ ! -e "$tmp/cwd/FILE" ] && [ ! -e "$tmp/FILE" ] || fail "made FILE"
+	done
 }
 
 # within_limit v|s as|stack WHAT: under the limit of WHAT that heun(1)
