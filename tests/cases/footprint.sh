@@ -61,10 +61,10 @@ opens_what_loader_opens() {
 # library's allocator, other tools' options, and heun's own name. None
 # changes what heun prints. Nor does any other name heun could look up,
 # which its executable would spell: each word of the executable that could
-# name a variable (from its strings, its symbols and whatever its C library
-# brought in), set to one odd value after another, a flag's, an empty one
-# and one a careless program would misuse, changes neither its output nor
-# its standard error. Left out are the dynamic loader's names (LD_...),
+# name a variable (from its strings, narrow or wide, its symbols and
+# whatever its C library brought in), set to one odd value after another,
+# a flag's, an empty one and one a careless program would misuse, changes
+# neither its output nor its standard error. Left out are the dynamic loader's names (LD_...),
 # which the loader, or a static executable's start-up, honours for any
 # program before its main (LD_DEBUG=1 has it warn on standard error); and,
 # where heun runs through an emulator, the emulator's (QEMU_..., WINE...)
@@ -83,8 +83,24 @@ crowded_env() {
 		HEUN_FORMAT=%e OUTPUT=FILE "$heun"
 	same_as_plain
 	[ ! -e "$tmp/cwd/FILE" ] || fail "made FILE"
-	# The words of the executable that could name a variable, one a line.
-	tr -cs 'A-Za-z0-9_' '[\n*]' <"$heun_file" | grep -E '^[A-Za-z_][A-Za-z0-9_]*$' | sort -u >"$tmp/words"
+	# The words of the executable that could name a variable, one a line,
+	# spelt in bytes, or in wide characters, as Windows' _wgetenv(L"NAME")
+	# takes them: UTF-16, a NUL after each letter, which awk is given as
+	# \001. A narrow string's NUL may lend a wide one the letter before
+	# it, so each is also read without its first letter.
+	tr -cs 'A-Za-z0-9_' '[\n*]' <"$heun_file" >"$tmp/narrow"
+	tr '\000' '\001' <"$heun_file" >"$tmp/bytes"
+	awk_to "$tmp/wide" '{
+			s = $0
+			while (match(s, /([A-Za-z0-9_]\001)+/)) {
+				w = substr(s, RSTART, RLENGTH)
+				gsub(/\001/, "", w)
+				print w
+				print substr(w, 2)
+				s = substr(s, RSTART + RLENGTH)
+			}
+		}' "$tmp/bytes"
+	cat "$tmp/narrow" "$tmp/wide" | grep -E '^[A-Za-z_][A-Za-z0-9_]*$' | sort -u >"$tmp/words"
 	[ -s "$tmp/words" ] || fail "found no word in the executable $heun_file"
 	if [ -n "${HEUN_TEST_EMULATOR-}${bin-}" ]; then
 		env | sed -n 's/^\([A-Za-z_][A-Za-z0-9_]*\)=.*/\1/p' >"$tmp/needed"
