@@ -751,9 +751,10 @@ row=$(printf '%s\n' "$rows" | awk -v n="$name" '$1 == n')
 [ -n "$row" ] || fail "no such case in $topic"
 case $heun in /*) ;; *) heun=$(pwd)/$heun ;; esac
 case $strerror in /*) ;; *) strerror=$(pwd)/$strerror ;; esac
-# The build tree's directory that holds heun, and any wrapper of it below.
-# shellcheck disable=SC2034 # read by the cases that bind it into view
-heun_dir=$(dirname -- "$heun")
+# The build tree's directory that holds heun, and any wrapper of it below;
+# and the executable itself, which through an emulator $heun only runs.
+# shellcheck disable=SC2034 # read by the cases that bind it into view, or read it
+heun_dir=$(dirname -- "$heun") heun_file=$heun
 
 # Some awks, and other tools, read and print numbers in the caller's locale;
 # the cases compare bytes, so they speak C. invocation.comma_locale gives

@@ -1,7 +1,7 @@
 """Run a program where the shell cannot put it, and say how it ended.
 
     python3 tests/spawn.py [--ignore] [--fsize BYTES [--lift FILE]] [--nonblock] [--out KIND]
-                           [--err pty] [--type TEXT] REPORT CMD [ARG...]
+                           [--err pty] [--type TEXT] [--until FILE] REPORT CMD [ARG...]
 
 CMD gets this helper's standard input, output and error, with SIGPIPE and
 SIGXFSZ at their default action, or ignored with --ignore, and with a soft
@@ -22,8 +22,10 @@ standard output:
     closed-tcp     a TCP connection on loopback whose peer has closed it
     reset-tcp      a TCP connection on loopback whose peer has reset it
     full-pipe      a pipe filled to its capacity, whose reader waits a second
-                   before it reads, and non-blocking with --nonblock; what
-                   CMD added is copied to ours
+                   before it reads, or with --until until FILE is no longer
+                   empty, if that is sooner (a trace of CMD, once CMD has
+                   begun a call traced), and non-blocking with --nonblock;
+                   what CMD added is copied to ours
     pty            a new terminal of 80 columns and 24 rows, which is CMD's
                    standard input, output and error and its controlling
                    terminal, with nothing typed but what --type types; what
@@ -71,6 +73,7 @@ parser.add_argument(
 )
 parser.add_argument("--err", choices=["pty"])
 parser.add_argument("--type")
+parser.add_argument("--until")
 parser.add_argument("report")
 parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
@@ -192,12 +195,15 @@ def ending():
 
 
 # What CMD writes is read as it comes, from the terminal at once, and from
-# the full pipe a second later; the pipe is read to its end, which comes
-# when CMD has closed it, the terminal until nothing more comes.
+# the full pipe a second later, or once the file --until names holds
+# something; the pipe is read to its end, which comes when CMD has closed
+# it, the terminal until nothing more comes.
 source = master
 if args.out == "full-pipe":
     os.close(out)
-    time.sleep(1)
+    wait = time.monotonic() + 1
+    while time.monotonic() < wait and not (args.until and os.path.isfile(args.until) and os.path.getsize(args.until)):
+        time.sleep(0.005)
     source = reader
 got = b""
 ended = None

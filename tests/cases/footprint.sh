@@ -2,14 +2,17 @@
 # heun leaves no trace on the system and takes little from it: it opens and
 # makes no file but what its dynamic loader opens for it, the environment
 # changes nothing it prints, and it runs within the memory heun(1) states,
-# in one process of one thread.
+# in one process of one thread, which starts no other and arms nothing that
+# could end it while it waits.
 cases='
-# name                        needs                                     body
-footprint.files               tracing,native,unsanitized,strace         opens_what_loader_opens
-footprint.environment         -                                         crowded_env
-footprint.address_space       native,unsanitized,prlimit                within_limit v as "of address space"
-footprint.stack               native,prlimit                            within_limit s stack "of stack"
-footprint.processes           native,unsanitized,process_limit          one_process
+# name                        needs                                      body
+footprint.files               tracing,native,unsanitized,strace          opens_what_loader_opens
+footprint.environment         -                                          crowded_env
+footprint.address_space       native,unsanitized,prlimit                 within_limit v as "of address space"
+footprint.stack               native,prlimit                             within_limit s stack "of stack"
+footprint.processes           native,unsanitized,process_limit           one_process
+footprint.tasks               tracing,native,unsanitized,strace,timeout  starts_no_task
+footprint.timers              tracing,native,strace,python3              arms_no_timer
 '
 
 # The calls of strace's %file class that open, make, change or remove what
@@ -56,7 +59,18 @@ opens_what_loader_opens() {
 # Variables that programs commonly honour, each set to an odd value: for
 # POSIX conformance, time, the screen, colour, language and numbers, the C
 # library's allocator, other tools' options, and heun's own name. None
-# changes what heun prints.
+# changes what heun prints. Nor does any other name heun could look up,
+# which its executable would spell: each word of the executable that could
+# name a variable (from its strings, narrow or wide, its symbols and
+# whatever its C library brought in), set to one odd value after another,
+# a flag's, an empty one and one a careless program would misuse, changes
+# neither its output nor its standard error. Left out are the dynamic loader's names (LD_...),
+# which the loader, or a static executable's start-up, honours for any
+# program before its main (LD_DEBUG=1 has it warn on standard error); and,
+# where heun runs through an emulator, the emulator's (QEMU_..., WINE...)
+# and each name the case's own environment sets, which the emulator may
+# need to start (Wine's prefix, server and runtime directory, PATH, HOME).
+# Natively, invocation.empty_env runs heun with no variable at all.
 crowded_env() {
 	plain_table
 	run env POSIXLY_CORRECT=1 POSIX_ME_HARDER=1 TZ=XXX-13:45 COLUMNS=7 LINES=2 TERM=dumb \
@@ -69,6 +83,47 @@ crowded_env() {
 		HEUN_FORMAT=%e OUTPUT=FILE "$heun"
 	same_as_plain
 	[ ! -e "$tmp/cwd/FILE" ] || fail "made FILE"
+	# The words of the executable that could name a variable, one a line,
+	# spelt in bytes, or in wide characters, as Windows' _wgetenv(L"NAME")
+	# takes them: UTF-16, a NUL after each letter, which awk is given as
+	# \001. A narrow string's NUL may lend a wide one the letter before
+	# it, so each is also read without its first letter.
+	tr -cs 'A-Za-z0-9_' '[\n*]' <"$heun_file" >"$tmp/narrow"
+	tr '\000' '\001' <"$heun_file" >"$tmp/bytes"
+	awk_to "$tmp/wide" '{
+			s = $0
+			while (match(s, /([A-Za-z0-9_]\001)+/)) {
+				w = substr(s, RSTART, RLENGTH)
+				gsub(/\001/, "", w)
+				print w
+				print substr(w, 2)
+				s = substr(s, RSTART + RLENGTH)
+			}
+		}' "$tmp/bytes"
+	cat "$tmp/narrow" "$tmp/wide" | grep -E '^[A-Za-z_][A-Za-z0-9_]*$' | sort -u >"$tmp/words"
+	[ -s "$tmp/words" ] || fail "found no word in the executable $heun_file"
+	if [ -n "${HEUN_TEST_EMULATOR-}${bin-}" ]; then
+		env | sed -n 's/^\([A-Za-z_][A-Za-z0-9_]*\)=.*/\1/p' >"$tmp/needed"
+	else
+		: >"$tmp/needed"
+	fi
+	awk_to "$tmp/names" -v emulated="${HEUN_TEST_EMULATOR-}${bin-}" '
+		FILENAME == ARGV[1] { needed[$0] = 1; next }
+		/^LD_/ || emulated != "" && (/^(QEMU_|WINE)/ || $0 in needed) { next }
+		{ print }' "$tmp/needed" "$tmp/words"
+	# Each name a word NAME="$value" of a command line, which eval reads
+	# once: a shell's loop that adds one argument at a time takes time in
+	# the square of their number, and a Windows executable spells
+	# thousands.
+	names=$(($(wc -l <"$tmp/names")))
+	awk_to "$tmp/assignments" '{ printf "%s=\"$value\" ", $0 }' "$tmp/names"
+	assignments=$(cat "$tmp/assignments")
+	for value in 1 "" "%s%n -1 ../FILE"; do
+		given="each of the $names names its executable spells set to \"$value\""
+		eval "run env $assignments \"\$heun\""
+		same_as_plain
+		[ ! -e "$tmp/cwd/FILE" ] && [ ! -e "$tmp/FILE" ] || fail "made FILE"
+	done
 }
 
 # within_limit v|s as|stack WHAT: under the limit of WHAT that heun(1)
@@ -115,6 +170,71 @@ one_process() {
 		run prlimit --nproc=1 "$heun"
 	fi
 	same_as_plain
+}
+
+# heun starts no task, process or thread, not even one that fails to
+# start or that would outlive it: traced with whatever it starts followed,
+# every call of strace's process class is its own, and none is one that
+# starts a task, as clone, clone3, fork and vfork do, and io_uring_setup,
+# whose rings the kernel serves with threads of heun's own. A plain run
+# shows neither a child that a failed fork never started nor one that
+# outlives heun without a word (footprint.processes runs heun where none
+# can start). strace waits for every task it follows to end, so a task
+# left running is ended, with strace, after 10 seconds.
+starts_no_task() {
+	plain_table
+	run timeout 10 strace -f -qq -e signal=none -e 'trace=%process,?io_uring_setup' -o "$tmp/trace" "$heun"
+	awk_finds "it started a process or thread, or tried to" '
+		NR == 1 { heun = $1 }
+		{
+			call = $2
+			if (call == "<...") call = $3
+			sub(/[(].*/, "", call)
+		}
+		$1 != heun { print "a task it started ran: " $0; bad = 1; next }
+		call ~ /^(clone|clone2|clone3|fork|vfork|io_uring_setup)$/ { print; bad = 1 }
+		END { exit bad }' "$tmp/trace"
+	same_as_plain
+}
+
+# The calls that arm a timer or sleep: a program may take the end of
+# either as its cue to give up, or be ended by the signal a timer sends.
+timers='alarm,setitimer,timer_create,timer_settime,timer_settime64,timerfd_create,timerfd_settime,timerfd_settime64,nanosleep,clock_nanosleep,clock_nanosleep_time64'
+# The calls that wait for an event, and may be given a time limit as well:
+# in milliseconds, where -1 is none, and as a time, where NULL is none.
+waits_ms='poll,epoll_wait,epoll_pwait'
+waits_time='select,_newselect,pselect6,pselect6_time64,ppoll,ppoll_time64,epoll_pwait2,rt_sigtimedwait,rt_sigtimedwait_time64,semtimedop,semtimedop_time64,mq_timedsend,mq_timedsend_time64,mq_timedreceive,mq_timedreceive_time64,io_getevents,io_pgetevents,io_pgetevents_time64,recvmmsg,recvmmsg_time64,futex,futex_time64,futex_waitv'
+
+# heun arms nothing that could end it while it waits, however long its
+# reader takes: no timer, no sleep, and no wait with a time limit, whose
+# end a watchdog would take as its cue. Its standard output is a pipe
+# already full, so that its first write waits, and the reader reads once
+# the trace holds heun's first call of these or of those that move data
+# (strace writes a call down as it begins), or a second later at most:
+# the wait is as short as it can be, but as real as a slow reader's, and
+# whatever heun arms for it shows, whether it was to fire in two seconds
+# or in two hours. A call that this processor lacks is left out (strace's
+# ?).
+arms_no_timer() {
+	plain_table
+	rm -f "$tmp/trace"
+	spawn --out full-pipe --until "$tmp/trace" "$tmp/report" strace -f -qq -e signal=none \
+		-e "trace=$(printf '%s' "$moves,$timers,$waits_ms,$waits_time" | sed 's/^/?/; s/,?*/,?/g')" \
+		-o "$tmp/trace" "$heun" >"$tmp/out" 2>"$tmp/err"
+	grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
+	same_as_plain
+	awk_finds "it armed a timer, slept or waited with a time limit, which could end it while a slow reader keeps it waiting" \
+		-v timers=",$timers," -v waits_ms=",$waits_ms," -v waits_time=",$waits_time," '
+		{
+			call = $2
+			if (call == "<...") call = $3
+			sub(/[(].*/, "", call)
+			c = "," call ","
+		}
+		index(timers, c) ||
+		index(waits_ms, c) && match($0, /[]], [0-9]+, -?[0-9]+/) && substr($0, RSTART, RLENGTH) !~ /, -1$/ ||
+		index(waits_time, c) && /tv_sec=/ { print; bad = 1 }
+		END { exit bad }' "$tmp/trace"
 }
 
 # shellcheck source=../lib.sh
