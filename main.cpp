@@ -42,16 +42,22 @@ int main()
 		std::printf("\n y(%f) = %f", x, y);
 	}
 
-	// The table leaves at the close, where a full disk or a closed
-	// descriptor shows, and some file systems (NFS, quotas) report a lost
-	// write only at close(2) itself. A write fails sooner only where the
-	// C library refused the buffer above and wrote as it went, or where a
-	// printf failed: the error flag is set then, and errno names that
-	// failure, which the close would overwrite with its own. Standard
-	// output is closed either way, so that nothing of the table can
-	// follow the message.
+	// The table leaves at the flush, where a full disk or a closed
+	// descriptor shows; the flush is asked for on its own, since Windows'
+	// C runtime under Wine has fclose report success where its own flush
+	// failed. Some file systems (NFS, quotas) report a lost write only at
+	// close(2) itself, so the close is checked too. A write fails sooner
+	// only where the C library refused the buffer above and wrote as it
+	// went, as Windows' does, or where a printf failed: the error flag is
+	// set then, and errno names that failure, which the flush would
+	// overwrite with its own. Standard output is closed either way, so
+	// that nothing of the table can follow the message.
 	bool failed = std::ferror(stdout) != 0;
 	int err = errno;
+	if (!failed && std::fflush(stdout) != 0) {
+		failed = true;
+		err = errno;
+	}
 	if (std::fclose(stdout) != 0 && !failed) {
 		failed = true;
 		err = errno;

@@ -6,7 +6,8 @@ cases='
 write_error.dev_full              dev_full                             lost_to full ENOSPC
 write_error.closed_stdout         -                                    lost_to closed EBADF
 write_error.told_on_terminal      terminal,dev_full,python3            told_on_terminal
-write_error.disk_full_partial     mount_ns                             disk_fills
+write_error.disk_full_partial     mount_ns                             disk_fills 100
+write_error.disk_full_last        mount_ns                             disk_fills -10
 write_error.file_size             signals,python3                      file_size_limit 0 ignored
 write_error.sigxfsz               signals,python3                      file_size_limit 0 default
 write_error.file_size_partial     signals,python3                      file_size_limit 100 ignored
@@ -52,15 +53,19 @@ told_on_terminal() {
 	grep -qx 'modes same' "$tmp/report" || fail "the terminal's modes are not as they were before heun"
 }
 
-# A file system that fills up after 100 bytes of the table, appended to a
-# file that held earlier bytes: a small tmpfs, in a mount namespace of the
-# case's own. The file ends 100 bytes short of a page, and every other page
-# is taken. The error is ENOSPC, but on Windows whatever the C runtime makes
-# of it: Wine's msvcrt reports a write that a full disk cut short as EINVAL.
+# disk_fills ROOM: a file system that fills up after ROOM bytes of the
+# table, or, where ROOM is negative, that many bytes short of the whole
+# table, in its last record, appended to a file that held earlier bytes: a
+# small tmpfs, in a mount namespace of the case's own. The file ends ROOM
+# bytes short of a page, and every other page is taken. The error is
+# ENOSPC, but on Windows whatever the C runtime makes of it: Wine's msvcrt
+# reports a write that a full disk cut short as EINVAL.
 disk_fills() {
 	plain_table
+	room=$1
+	[ "$room" -ge 0 ] || room=$(($(wc -c <"$tmp/plain") + room))
 	page=$(getconf PAGESIZE 2>/dev/null) || page=4096
-	head -c "$((page - 100))" /dev/zero | tr '\0' e >"$tmp/earlier"
+	head -c "$((page - room))" /dev/zero | tr '\0' e >"$tmp/earlier"
 	mkdir "$tmp/small"
 	# shellcheck disable=SC2086 # the shell and its options
 	unshare -m $test_shell -c '
@@ -73,7 +78,7 @@ disk_fills() {
 		cp "$small/out" "$tmp/out"' sh "$tmp/small" "$tmp" "$heun" "$page" ||
 		fail "could not make a small file system and fill it"
 	status=$(cat "$tmp/status")
-	kept_then_start "$tmp/earlier" 100
+	kept_then_start "$tmp/earlier" "$room"
 	if [ -n "$windows" ]; then
 		reports_some_error
 	else
