@@ -14,7 +14,8 @@
 # command runs. It leaves to the run what a command runs from its
 # arguments (env, timeout, strace, the suite's run), whose failure is that
 # command's status; what a quoted string holds (an awk program, a script
-# for sh -c); and a word the shell expands ("$heun").
+# for sh -c); and a word the shell expands ("$heun"). A maintainer changes
+# it where the suite comes to write a command in a way it does not read.
 
 BEGIN {
 	split("! { } case do done elif else esac fi for if in then until while", w, " ")

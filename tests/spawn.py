@@ -47,6 +47,9 @@ against before; with --type, "pending N", the bytes a reader of the
 terminal still finds after CMD, and "pending intact" where they are TEXT,
 or "pending changed"; with --out full-pipe, "fill N", the bytes that filled
 the pipe, and "fill intact" or "fill changed".
+
+A new place to put CMD is a KIND of --out, described above and made below,
+beside the others; what a case holds of it is the case's, in tests/cases/.
 """
 
 import argparse

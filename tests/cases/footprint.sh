@@ -4,6 +4,7 @@
 # changes nothing it prints, and it runs within the memory heun(1) states,
 # in one process of one thread, which starts no other and arms nothing that
 # could end it while it waits.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                        needs                                      body
 footprint.files               tracing,native,unsanitized,strace          opens_what_loader_opens
@@ -34,7 +35,7 @@ opens_what_loader_opens() {
 	plain_table
 	in_scratch strace -f -qq -e signal=none -e trace=%file -o "$tmp/loader" \
 		-E LD_TRACE_LOADED_OBJECTS=1 "$heun" >"$tmp/list" 2>"$tmp/list.err" ||
-		fail "heun failed when its loader was told to list its libraries; standard error:" "$(said "$tmp/list.err")"
+		fail "heun failed when its loader was told to list its libraries; standard error:" "$(contents "$tmp/list.err")"
 	if awk 'substr($0, 1, 1) != "\t" { exit 1 }' "$tmp/list" && [ -s "$tmp/list" ]; then
 		cp "$tmp/loader" "$tmp/loaders"
 	else
@@ -102,12 +103,13 @@ crowded_env() {
 		}' "$tmp/bytes"
 	cat "$tmp/narrow" "$tmp/wide" | grep -E '^[A-Za-z_][A-Za-z0-9_]*$' | sort -u >"$tmp/words"
 	[ -s "$tmp/words" ] || fail "found no word in the executable $heun_file"
-	if [ -n "${HEUN_TEST_EMULATOR-}${bin-}" ]; then
+	emulated=
+	: >"$tmp/needed"
+	if built emulated; then
+		emulated=1
 		env | sed -n 's/^\([A-Za-z_][A-Za-z0-9_]*\)=.*/\1/p' >"$tmp/needed"
-	else
-		: >"$tmp/needed"
 	fi
-	awk_to "$tmp/names" -v emulated="${HEUN_TEST_EMULATOR-}${bin-}" '
+	awk_to "$tmp/names" -v emulated="$emulated" '
 		FILENAME == ARGV[1] { needed[$0] = 1; next }
 		/^LD_/ || emulated != "" && (/^(QEMU_|WINE)/ || $0 in needed) { next }
 		{ print }' "$tmp/needed" "$tmp/words"
@@ -163,8 +165,9 @@ within_limit() {
 # directories lie above it.
 one_process() {
 	plain_table
-	if [ -n "$own_user" ]; then
-		run prlimit --nproc=1 setpriv --reuid="$own_user" --regid="$own_user" --clear-groups \
+	op_user=$(own_user)
+	if [ -n "$op_user" ]; then
+		run prlimit --nproc=1 setpriv --reuid="$op_user" --regid="$op_user" --clear-groups \
 			/proc/self/fd/3 3<"$heun"
 	else
 		run prlimit --nproc=1 "$heun"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The lists the contributor's guide keeps are those of the tree: what it
 # installs, the presets, and the layout.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                needs  body
 guide.packages        -      guide_packages
@@ -85,7 +86,7 @@ guide_layout() {
 guide_layout_tracked() {
 	first_cells "$guide" path "$tmp/paths"
 	[ -s "$tmp/paths" ] || fail "CONTRIBUTING.md's Layout names no path"
-	git -C "$here/.." ls-files >"$tmp/tracked" 2>"$tmp/git.err" || fail "git ls-files failed:" "$(said "$tmp/git.err")"
+	git -C "$here/.." ls-files >"$tmp/tracked" 2>"$tmp/git.err" || fail "git ls-files failed:" "$(contents "$tmp/git.err")"
 	while IFS= read -r f; do
 		covered=
 		while IFS= read -r p; do

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Nothing the program is given, and nothing around it, changes what it
 # prints, and it leaves no file behind.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                        needs         body
 invocation.args               -             same_with_args one two three
@@ -145,7 +146,10 @@ stdin_kept() {
 # A locale whose decimal separator is a comma must not reach the table.
 in_comma_locale() {
 	plain_table
-	run env LOCPATH="$comma_locpath" LANG="$comma_locale" LC_ALL="$comma_locale" "$heun"
+	icl_env=$(comma_env) || fail "no locale with a decimal comma after all: $icl_env"
+	given="heun with $icl_env"
+	# shellcheck disable=SC2086 # the variables, one a word
+	run env $icl_env "$heun"
 	same_as_plain
 }
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # What the manual page shows is what heun does now, and the page renders
 # without a warning.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                   needs        body
 manual.examples          -            manual_examples
@@ -41,13 +42,13 @@ manual_examples() {
 	while [ "$i" -le "$count" ]; do
 		# shellcheck disable=SC2086 # the shell and its options
 		(cd "$tmp" && PATH=path:$PATH in_user_locale $test_shell -c "$(cat "$tmp/cmd$i")") >"$tmp/got" 2>"$tmp/err" ||
-			fail "example failed: $(cat "$tmp/cmd$i"); standard error:" "$(said "$tmp/err")"
+			fail "example failed: $(cat "$tmp/cmd$i"); standard error:" "$(contents "$tmp/err")"
 		from_windows_text "$tmp/got"
 		# The page shows whole lines, so a last line left open is closed.
 		[ ! -s "$tmp/got" ] || [ "$(tail -c 1 "$tmp/got" | od -An -tx1)" = " 0a" ] ||
 			printf '\n' >>"$tmp/got"
 		mv "$tmp/want$i" "$tmp/want"
-		shown "what heun(1) shows" "$(cat "$tmp/cmd$i")"
+		shows_now "what heun(1) shows" "$(cat "$tmp/cmd$i")"
 		i=$((i + 1))
 	done
 }
@@ -55,7 +56,7 @@ manual_examples() {
 # The manual page renders without a single warning from the formatter.
 manual_renders() {
 	groff -man -ww -z "$here/../heun.1" >"$tmp/out" 2>"$tmp/err" ||
-		fail "groff failed:" "$(said "$tmp/err")"
+		fail "groff failed:" "$(contents "$tmp/err")"
 	[ ! -s "$tmp/err" ] || fail "groff warns:" "$(cat "$tmp/err")"
 }
 

@@ -2,6 +2,7 @@
 # What was in the output file before heun, and what comes after, stays as it
 # was; the file keeps the mode the shell gave it and its open file its status
 # flags, for the next writer; and a slow reader still gets the whole table.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                 needs           body
 output.around          -               around
@@ -30,7 +31,7 @@ around() {
 	in_scratch "$heun" >>"$tmp/out" 2>"$tmp/err"
 	status=$?
 	exited_clean
-	kept_then_start "$tmp/earlier" "$(wc -c <"$tmp/plain")"
+	added=$(kept_then_start "$tmp/earlier" "$(wc -c <"$tmp/plain")") || exit 1
 	[ "$added" -eq "$(wc -c <"$tmp/plain")" ] || fail "appended only $added bytes of the table"
 }
 

@@ -1,5 +1,6 @@
 #!/bin/sh
 # What the README shows and states is what heun and its suite do now.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                   needs        body
 readme.table             -            readme_output
@@ -15,7 +16,7 @@ readme_output() {
 	from_windows_text "$tmp/out"
 	printf '\n' | cat "$tmp/out" - >"$tmp/got"
 	awk_to "$tmp/want" '/^```/ { if (inside) exit; inside = 1; next } inside' "$here/../README.md"
-	shown "the README's output" heun
+	shows_now "the README's output" heun
 }
 
 # The README's own command, typed in the caller's locale, in a tree where
@@ -30,11 +31,11 @@ readme_accuracy_command() {
 	# shellcheck disable=SC2086 # the shell and its options
 	(cd "$tmp/tree" && in_user_locale $test_shell -c "$cmd") >"$tmp/got" 2>"$tmp/err" ||
 		fail "the README's command failed: $cmd; what it printed, then its standard error:" \
-			"$(said "$tmp/got")
-$(said "$tmp/err")"
+			"$(contents "$tmp/got")
+$(contents "$tmp/err")"
 	awk_to "$tmp/want" '/^[|] x [|]/ { inside = 1 } inside && !/^[|]/ { exit } inside' \
 		"$here/../README.md"
-	shown "the README's accuracy table" "$cmd"
+	shows_now "the README's accuracy table" "$cmd"
 }
 
 # Each figure the README states about the suite (tests/counts.sh) is the
@@ -88,7 +89,7 @@ readme_plot_data() {
 	awk_to "$tmp/got" -v plot=1 -f "$here/accuracy.awk" "$tmp/out"
 	awk_to "$tmp/want" 'NR == 2 && /^<!-- drawn by .* from$/ { inside = 1; next } /^-->$/ { exit } inside' \
 		"$here/../docs/heun.svg"
-	shown "what docs/heun.svg was drawn from" "heun | awk -v plot=1 -f tests/accuracy.awk"
+	shows_now "what docs/heun.svg was drawn from" "heun | awk -v plot=1 -f tests/accuracy.awk"
 }
 
 # shellcheck source=../lib.sh

@@ -2,6 +2,7 @@
 # The table leaves in one call, so a reader never sees part of it; on a
 # terminal too, where a C library's default buffering writes line by line.
 # Where that call takes only part, the rest follows, once.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                     needs                              body
 single_write.file          tracing,strace                     one_write file
@@ -66,10 +67,10 @@ cut_short() {
 	wait "$reader"
 	hard_limit_allows "$((1000 + $(wc -c <"$tmp/plain")))"
 	grep -qx lifted "$tmp/report" ||
-		skip "the file did not reach the limit while heun ran, so no write was cut short there; the trace:" "$(said "$tmp/trace")"
+		skip "the file did not reach the limit while heun ran, so no write was cut short there; the trace:" "$(contents "$tmp/trace")"
 	grep -E "$is_move" "$tmp/trace" >"$tmp/moves"
 	grep -q ' = 100 [(]DELAYED[)]$' "$tmp/moves" ||
-		skip "no write took the 100 bytes the limit left and was held there; the trace:" "$(said "$tmp/trace")"
+		skip "no write took the 100 bytes the limit left and was held there; the trace:" "$(contents "$tmp/trace")"
 	! grep -q ' = -1 EFBIG ' "$tmp/moves" ||
 		skip "heun wrote again before the limit was lifted; the trace:" "$(cat "$tmp/trace")"
 	exited_clean

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The table itself: its bytes, its layout, its distance from the exact
 # solution, and the fixture it is held to.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name            needs    body
 table             -        byte_for_byte
@@ -53,11 +54,11 @@ near_solution() {
 # the contributor's guide states the margin derive.py finds, in words of its
 # own: the figure is what must be there.
 derived_fixture() {
-	python3 "$here/derive.py" >"$tmp/got" 2>"$tmp/err" || fail "derive.py failed:" "$(said "$tmp/err")"
+	python3 "$here/derive.py" >"$tmp/got" 2>"$tmp/err" || fail "derive.py failed:" "$(contents "$tmp/err")"
 	cp "$here/expected.txt" "$tmp/want"
-	shown tests/expected.txt tests/derive.py
+	shows_now tests/expected.txt tests/derive.py
 	margin=$(sed -n 's/^every value lies at least \([^ ]*\) from a rounding boundary$/\1/p' "$tmp/err")
-	[ -n "$margin" ] || fail "derive.py reported no margin:" "$(said "$tmp/err")"
+	[ -n "$margin" ] || fail "derive.py reported no margin:" "$(contents "$tmp/err")"
 	grep -qwF -- "$margin" "$here/../CONTRIBUTING.md" ||
 		fail "CONTRIBUTING.md does not state the margin to a rounding boundary, $margin"
 }

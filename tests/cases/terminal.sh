@@ -2,6 +2,7 @@
 # The run most users make: heun in a terminal, of 80 columns by 24 rows,
 # which is its standard input, output and error, with nothing typed; on
 # Windows, in a console of its own, as a double click starts it.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                   needs              body
 terminal.interactive     terminal,python3   interactive

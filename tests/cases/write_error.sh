@@ -1,6 +1,7 @@
 #!/bin/sh
 # A table that could not be written is a failure, with the system's reason
 # in one line; a signal at its default ends heun as it ends any program.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                            needs                                body
 write_error.dev_full              dev_full                             lost_to full ENOSPC
@@ -45,8 +46,8 @@ told_on_terminal() {
 	spawn --err pty "$tmp/report" env -u NO_COLOR TERM=xterm-256color "$heun" >/dev/full 2>"$tmp/shown"
 	[ "$status" != timeout ] || fail "still running 10 s after it started, with nothing typed"
 	[ "$status" = 1 ] || fail "exit status $status, expected 1; the terminal shows:" "$(od -c "$tmp/shown")"
-	words_for ENOSPC
-	printf 'heun: write error: %s\n' "$error_words" >"$tmp/message"
+	tot_words=$(words_for ENOSPC) || exit 1
+	printf 'heun: write error: %s\n' "$tot_words" >"$tmp/message"
 	with_crlf "$tmp/message" >"$tmp/want"
 	cmp -s "$tmp/want" "$tmp/shown" ||
 		fail "the terminal shows other than the one line of the message for ENOSPC:" "$(od -c "$tmp/shown")"
@@ -78,7 +79,7 @@ disk_fills() {
 		cp "$small/out" "$tmp/out"' sh "$tmp/small" "$tmp" "$heun" "$page" ||
 		fail "could not make a small file system and fill it"
 	status=$(cat "$tmp/status")
-	kept_then_start "$tmp/earlier" "$room"
+	kept_then_start "$tmp/earlier" "$room" >/dev/null
 	if [ -n "$windows" ]; then
 		reports_some_error
 	else
@@ -100,7 +101,7 @@ file_size_limit() {
 	[ "$2" = default ] || ignore=--ignore
 	spawn $ignore --fsize "$((1000 + $1))" "$tmp/report" "$heun" >>"$tmp/out" 2>"$tmp/err"
 	hard_limit_allows "$((1001 + $1))"
-	kept_then_start "$tmp/earlier" "$1"
+	added=$(kept_then_start "$tmp/earlier" "$1") || exit 1
 	[ "$added" -eq "$1" ] || fail "added $added bytes of the table, where the limit left room for $1"
 	if [ "$2" = default ]; then
 		killed_by XFSZ
@@ -161,7 +162,7 @@ terminal_hangs_up() {
 	plain_table
 	on_terminal "$tmp/got" "$tmp/trace" "$tmp/err" -e "trace=$moves" -e "inject=$moves:error=EIO"
 	grep -q '(INJECTED)$' "$tmp/trace" ||
-		skip "strace failed no write to the terminal; the trace:" "$(said "$tmp/trace")"
+		skip "strace failed no write to the terminal; the trace:" "$(contents "$tmp/trace")"
 	with_crlf "$tmp/plain" >"$tmp/want"
 	if cmp -s "$tmp/want" "$tmp/got"; then
 		exited_clean
@@ -181,7 +182,7 @@ close_fails() {
 	[ "$closes" -gt 0 ] || fail "standard output is never closed, so a failed close goes unseen"
 	run strace -o "$tmp/trace" -P "$tmp/out" -e trace=close -e inject=close:error=EIO:when="$closes" "$heun"
 	[ "$(grep '^close(' "$tmp/trace" | tail -n 1 | grep -c '(INJECTED)$')" -eq 1 ] ||
-		skip "strace did not fail the last close of standard output; the trace:" "$(said "$tmp/trace")"
+		skip "strace did not fail the last close of standard output; the trace:" "$(contents "$tmp/trace")"
 	reports_error EIO
 }
 
@@ -210,20 +211,20 @@ fails_once() {
 		}
 	}' "$tmp/trace"
 	read -r fo_call fo_when <"$tmp/first" ||
-		skip "strace saw no call move bytes to the file; the trace:" "$(said "$tmp/trace")"
+		skip "strace saw no call move bytes to the file; the trace:" "$(contents "$tmp/trace")"
 	# shellcheck disable=SC2094 # -P names the file heun writes, to trace
 	in_scratch strace -o "$tmp/trace" -P "$tmp/out" -e "trace=$moves" -e "inject=$fo_call:error=EIO:when=$fo_when" \
 		"$heun" >"$tmp/out" 2>&1
 	status=$?
 	grep -q '(INJECTED)$' "$tmp/trace" ||
-		skip "strace failed no write to the file; the trace:" "$(said "$tmp/trace")"
+		skip "strace failed no write to the file; the trace:" "$(contents "$tmp/trace")"
 	if [ "$status" = 0 ]; then
 		cmp -s "$tmp/plain" "$tmp/out" ||
 			fail "status 0, but the file is not the table alone:" "$(od -c "$tmp/out")"
 		return
 	fi
-	words_for EIO
-	printf 'heun: write error: %s\n' "$error_words" >"$tmp/message"
+	fo_words=$(words_for EIO) || exit 1
+	printf 'heun: write error: %s\n' "$fo_words" >"$tmp/message"
 	fo_total=$(wc -c <"$tmp/out") fo_message=$(wc -c <"$tmp/message")
 	[ "$status" = 1 ] && [ "$fo_total" -ge "$fo_message" ] &&
 		tail -c "$fo_message" "$tmp/out" | cmp -s "$tmp/message" - ||
@@ -248,9 +249,10 @@ full_nonblocking() {
 # installed, heun's message keeps the C locale's words, which the manual
 # page gives.
 english_words() {
-	given="heun >/dev/full in $comma_locale"
-	in_scratch env LOCPATH="$comma_locpath" LANG="$comma_locale" LC_ALL="$comma_locale" \
-		LANGUAGE="${comma_locale%%_*}" "$heun" >/dev/full 2>"$tmp/err"
+	ew_env=$(comma_env) || fail "no locale with a decimal comma after all: $ew_env"
+	given="heun >/dev/full with $ew_env"
+	# shellcheck disable=SC2086 # the variables, one a word
+	in_scratch env $ew_env "$heun" >/dev/full 2>"$tmp/err"
 	status=$?
 	reports_error ENOSPC
 }

@@ -1,0 +1,272 @@
+# shellcheck shell=sh disable=SC2154 # its variables are set by tests/lib.sh, which sources it
+# The helpers the cases share: the runs of heun and the verdicts on them,
+# each with its contract, which says what it reads and leaves. A
+# maintainer adds or changes a helper here; a topic file's functions are
+# its cases' bodies alone. Sourced by tests/lib.sh, which sets what the
+# helpers read: $heun and $strerror, the programs under test; $tmp, the
+# case's scratch directory; $here, tests/; $windows, set where heun is
+# built for Windows; $test_shell, the shell and its options that run the
+# cases; $name, the case's, and $given, what it gave heun, if anything,
+# for its verdict; and fail and skip, which end the case with a verdict.
+
+# The calls that move data to a file, a pipe or a terminal: a C library
+# writes standard output with write(2) (glibc) or writev(2) (musl), and a
+# program may copy its table there with sendfile(2) or splice(2) as well.
+# strace's -P traces only the calls on the path given, through whichever
+# descriptor; a ? leaves out a call this processor lacks.
+moves='write,writev,pwrite64,pwritev,pwritev2,sendfile,?sendfile64,splice,vmsplice,copy_file_range'
+is_move="^($(printf '%s' "$moves" | tr -d '?' | tr , '|'))[(]"
+# A traced call that moved bytes ends with its count; one that moved none
+# ends with 0, and one that failed with -1 and its error.
+moved=' = [1-9][0-9]*$'
+
+# quote WORD: WORD quoted for the shell.
+quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
+
+# The runs. Each case has a scratch directory, $tmp. heun runs in
+# directories of its own there, as its working directory, HOME and TMPDIR,
+# which invocation.no_files holds to be as empty after it as before. The
+# run under judgement leaves its standard output in $tmp/out, its standard
+# error in $tmp/err and how it ended in $status, which the verdicts below
+# read: run or spawn sets them, or the case itself.
+
+# in_scratch CMD...: run CMD in the scratch directories. Wine keeps files
+# of its own in TMPDIR, and under another HOME starts itself anew, so on
+# Windows heun keeps the caller's.
+in_scratch() (
+	cd "$tmp/cwd" || exit 1
+	[ -n "$windows" ] || export HOME="$tmp/home" TMPDIR="$tmp/tmpdir"
+	exec "$@" 9>&-
+)
+
+# run CMD...: CMD in scratch, into $tmp/out and $tmp/err, and $status.
+run() {
+	in_scratch "$@" >"$tmp/out" 2>"$tmp/err"
+	status=$?
+}
+
+# in_user_locale CMD...: run CMD in the caller's own locale, which the
+# dispatcher set aside for the cases' own tools to speak C.
+in_user_locale() (
+	if [ -n "$user_lc_all_set" ]; then
+		# shellcheck disable=SC2030 # for CMD alone
+		LC_ALL=$user_lc_all
+	else
+		unset LC_ALL
+	fi
+	"$@"
+)
+
+# plain_table: heun's table from a plain run, in $tmp/plain, for the cases
+# that judge what else might change it. That the plain table is right is
+# the table case's to say.
+plain_table() {
+	"$heun" </dev/null >"$tmp/plain" 2>"$tmp/plain.err" 9>&-
+	pt_status=$?
+	[ "$pt_status" -eq 0 ] && [ ! -s "$tmp/plain.err" ] ||
+		fail "a plain run of heun fails, with status $pt_status; standard error:" "$(contents "$tmp/plain.err")"
+}
+
+# spawn ARG...: tests/spawn.py ARG..., which puts heun where the shell
+# cannot (a terminal, a pipe whose reader has gone, a file-size limit) and
+# reports how it ended, into $status: an exit status, the name of the signal
+# that ended it (SIGPIPE), or timeout. Its REPORT argument must be
+# $tmp/report. A case that spawns needs python3.
+spawn() {
+	rm -f "$tmp/report"
+	python3 "$here/spawn.py" "$@" 3>&- 9>&-
+	sp_status=$?
+	[ -s "$tmp/report" ] || fail "tests/spawn.py failed, with status $sp_status"
+	status=$(sed -n 's/^ended exit //p; s/^ended signal /SIG/p; s/^ended timeout$/timeout/p' "$tmp/report")
+}
+
+# hard_limit_allows BYTES: the hard file-size limit that spawn --fsize left
+# above its soft one, as the report gives it, lets a file grow to BYTES, so
+# that a program that raised its soft limit to the hard one would write
+# past the soft one. Where the hard limit is lower, the case skips.
+hard_limit_allows() {
+	hla_hard=$(sed -n 's/^fsize hard //p' "$tmp/report")
+	[ "$hla_hard" = unlimited ] || [ "${hla_hard:-0}" -ge "$1" ] ||
+		skip "the hard file-size limit here, ${hla_hard:-not reported}, does not let a file grow to $1 bytes, past the soft limit the case sets"
+}
+
+# on_terminal SHOWN TRACE ERR STRACE-ARG...: spawn heun under strace -o
+# TRACE STRACE-ARG..., traced only on the terminal, in a terminal of its
+# own, which is its standard input, output and error, or, where ERR is not
+# -, a file ERR for its standard error; what the terminal shows goes to
+# SHOWN. The shell in between is the one that runs the cases.
+on_terminal() {
+	ot_shown=$1 ot_trace=$2 ot_err=$3
+	shift 3
+	# shellcheck disable=SC2086 # the shell and its options
+	spawn --out pty "$tmp/report" $test_shell -c '
+		trace=$1 err=$2 heun=$3
+		shift 3
+		[ "$err" = - ] || exec 2>"$err"
+		exec strace -o "$trace" -P "$(tty)" "$@" "$heun"' \
+		sh "$ot_trace" "$ot_err" "$heun" "$@" >"$ot_shown" 2>"$tmp/spawn.err"
+}
+
+# awk_to FILE ARG...: run awk ARG... into FILE. awk's own failure (a program
+# or a file it cannot read: status 2 or more, or anything on standard error)
+# fails the case as awk's; a program's own verdict, exit status 1, is left
+# in $awk_status.
+awk_to() {
+	at_into=$1
+	shift
+	awk "$@" >"$at_into" 2>"$tmp/awk.err"
+	awk_status=$?
+	[ "$awk_status" -le 1 ] && [ ! -s "$tmp/awk.err" ] ||
+		fail "awk failed, with status $awk_status:" "$(contents "$tmp/awk.err")"
+}
+
+# awk_finds WHAT ARG...: run awk ARG..., a program that prints what it finds
+# wrong and exits 1, and fail with WHAT and its findings.
+awk_finds() {
+	af_what=$1
+	shift
+	awk_to "$tmp/found" "$@"
+	[ "$awk_status" -eq 0 ] || fail "$af_what:" "$(contents "$tmp/found")"
+}
+
+# contents FILE: what FILE holds, to show in a failure, or that it is empty.
+contents() {
+	if [ -s "$1" ]; then
+		cat "$1"
+	else
+		echo "(nothing)"
+	fi
+}
+
+# with_crlf FILE: FILE as a terminal, or Windows' text mode, writes it, each
+# newline as CR LF.
+with_crlf() {
+	awk 'BEGIN { ORS = "" } NR > 1 { print "\r\n" } { print }' "$1"
+	[ "$(tail -c 1 "$1" | od -An -tx1)" != " 0a" ] || printf '\r\n'
+}
+
+# from_windows_text FILE: where heun is built for Windows, each CR LF in FILE
+# taken back to the newline that heun printed; elsewhere FILE is left as it
+# is. The table case alone holds the CRs to be that.
+from_windows_text() {
+	[ -n "$windows" ] || return 0
+	tr -d '\r' <"$1" >"$tmp/lf" && mv "$tmp/lf" "$1" || fail "cannot take the CRs out of $1"
+}
+
+# The verdicts on the run under judgement.
+
+# exited_clean: the run ended with status 0 and wrote nothing to stderr.
+exited_clean() {
+	[ "$status" = 0 ] || fail "exit status $status, expected 0; standard error:" "$(contents "$tmp/err")"
+	[ ! -s "$tmp/err" ] || fail "wrote to standard error:" "$(cat "$tmp/err")"
+}
+
+# same_table: a clean run, which printed the table, and nothing else,
+# exactly as derived; on Windows with each newline written as CR LF, and no
+# other CR.
+same_table() {
+	exited_clean
+	if [ -n "$windows" ]; then
+		cp "$tmp/out" "$tmp/text"
+		from_windows_text "$tmp/out"
+		with_crlf "$tmp/out" >"$tmp/want"
+		cmp -s "$tmp/want" "$tmp/text" ||
+			fail "the output is not Windows' text, each newline CR LF and no other CR:" "$(od -c "$tmp/text")"
+	fi
+	cmp -s "$here/expected.txt" "$tmp/out" || fail "the table differs from tests/expected.txt:" \
+		"$(diff "$here/expected.txt" "$tmp/out")"
+}
+
+# same_as_plain: a clean run, which printed what a plain run prints
+# ($tmp/plain, from plain_table).
+same_as_plain() {
+	exited_clean
+	cmp -s "$tmp/plain" "$tmp/out" || fail "the output differs from a plain run's:" \
+		"$(diff "$tmp/plain" "$tmp/out")"
+}
+
+# reports_error ERRNO: the run lost the table and said so in one line, in
+# the words heun's C library has for ERRNO.
+reports_error() {
+	re_words=$(words_for "$1") || exit 1
+	message_is "$re_words" "the message for $1"
+}
+
+# words_for ERRNO: the words heun's C library has for ERRNO; the case fails
+# where it gives none, so a caller takes them as $(words_for ERRNO) || exit 1.
+words_for() {
+	wf_words=$("$strerror" "$1" 2>"$tmp/strerror.err" | tr -d '\r') && [ -n "$wf_words" ] ||
+		fail "strerror $1 gave no words; its standard error:" "$(contents "$tmp/strerror.err")"
+	printf '%s\n' "$wf_words"
+}
+
+# reports_some_error: the run lost the table and said so in one line of
+# the message's form, in whatever words the C library has for the error.
+reports_some_error() {
+	rse_words=$(sed -n '1s/^heun: write error: \(.*[^[:space:]].*\)$/\1/p' "$tmp/err" | tr -d '\r')
+	message_is "$rse_words" "one line \"heun: write error: \" and the error's words"
+}
+
+# message_is WORDS WHAT: the run ended with status 1, and its standard
+# error is the one line "heun: write error: WORDS", a newline on Windows
+# written as CR LF; WHAT names what was expected, for the failure.
+message_is() {
+	[ "$status" = 1 ] || fail "exit status $status, expected 1; standard error:" "$(contents "$tmp/err")"
+	printf 'heun: write error: %s\n' "$1" >"$tmp/want"
+	if [ -n "$windows" ]; then
+		with_crlf "$tmp/want" >"$tmp/want.crlf" && mv "$tmp/want.crlf" "$tmp/want"
+	fi
+	[ -n "$1" ] && cmp -s "$tmp/want" "$tmp/err" || fail "standard error is not $2:" "$(contents "$tmp/err")"
+}
+
+# killed_by SIGNAL: the run was ended by SIGNAL (PIPE, XFSZ), as its wait
+# status tells, and wrote nothing to stderr.
+killed_by() {
+	[ "$status" = "SIG$1" ] || fail "ended by exit status $status, expected an end by SIG$1"
+	[ ! -s "$tmp/err" ] || fail "wrote to standard error:" "$(cat "$tmp/err")"
+}
+
+# kept_then_start EARLIER ADDED: the output file holds the EARLIER bytes as
+# they were, and after them at most ADDED bytes, the start of the table;
+# it prints the number of bytes heun added, so a caller takes it as
+# $(kept_then_start EARLIER ADDED) || exit 1.
+kept_then_start() {
+	kts_earlier=$(wc -c <"$1")
+	head -c "$kts_earlier" "$tmp/out" | cmp -s "$1" - || fail "the bytes the file held before heun are changed"
+	tail -c "+$((kts_earlier + 1))" "$tmp/out" >"$tmp/added"
+	kts_added=$(wc -c <"$tmp/added")
+	[ "$kts_added" -le "$2" ] || fail "added $kts_added bytes, past the $2 the limit allows"
+	head -c "$kts_added" "$tmp/plain" | cmp -s - "$tmp/added" ||
+		fail "the $kts_added bytes added are not the start of the table:" "$(od -c "$tmp/added")"
+	echo "$kts_added"
+}
+
+# one_move: the trace in $tmp/trace of the calls that move data, taken with
+# -P, shows one call that moved bytes, which took the whole table. A call
+# that moved none, as its result of 0 or its failure shows, is no write:
+# musl's printf on an unbuffered stream ends with an empty writev.
+one_move() {
+	grep -E "$is_move" "$tmp/trace" >"$tmp/moves"
+	grep -E "$moved" "$tmp/moves" >"$tmp/moved"
+	[ "$(wc -l <"$tmp/moved")" -eq 1 ] || fail "the table left in these calls, not in one:" "$(contents "$tmp/moves")"
+	grep -q " = $(wc -c <"$tmp/plain")\$" "$tmp/moved" ||
+		fail "the one call did not take the whole table:" "$(cat "$tmp/moves")"
+}
+
+# shows_now WHERE FROM: the lines WHERE shows, in $tmp/want, are those FROM
+# gives now, in $tmp/got.
+shows_now() {
+	[ -s "$tmp/want" ] || fail "found nothing to compare in $1"
+	cmp -s "$tmp/want" "$tmp/got" || fail "$1 is not what $2 gives now:" \
+		"$(diff "$tmp/want" "$tmp/got")"
+}
+
+# first_cells FILE HEADING INTO: each word in backticks in the first cells
+# of the Markdown table in FILE whose heading row begins "| HEADING |", one
+# a line, into INTO.
+first_cells() {
+	awk_to "$3" -v heading="| $2 |" 'index($0, heading) == 1 { on = 1; next } on && !/^[|]/ { exit }
+		on { split($0, cell, "|"); s = cell[2]
+			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$1"
+}
+

@@ -1,0 +1,222 @@
+# shellcheck shell=sh disable=SC2154 # its variables are set by tests/lib.sh, which sources it
+# The needs: what a case may need beyond a plain run of heun, each a row of
+# the table below and a function need_NAME beside the others, which tells
+# whether a case can have it here. A maintainer adds a need here, its row
+# and its function, and changes where a need is had here, in its row or in
+# the platforms' table; tests/tables.awk, the one reader of both tables,
+# holds the rules they keep. Sourced by tests/lib.sh, after
+# tests/helpers.sh.
+
+# The platforms a need's row may name: where it is had, by the words of the
+# build, which tests/CMakeLists.txt gives in HEUN_TEST_BUILD and a case run
+# by hand with an EMULATOR adds emulated to: windows where heun is built for
+# Windows, emulated where it runs through an emulator, sanitized where it
+# carries a sanitizer's runtime. A platform is had by any build, by a build
+# with a word, or by one without it (not WORD). A new platform is a row
+# here, and, for a new word, the build's test that gives it.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
+platforms='
+# platform     had by
+all            any
+posix          not windows
+windows        windows
+native         not emulated
+unsanitized    not sanitized
+'
+
+# The needs, one a row: a need's name; its platform; the Debian package
+# that provides it, where it is a tool that a system with only the README's
+# set-up lacks (- where every such system has it); what shows that package
+# installed, a command or a path; whether a container without CAP_SYS_ADMIN
+# has it; and, to the line's end, what it is. A case that relies on a need
+# its build lacks by its platform is not listed there, so not registered;
+# run by hand, it skips with the reason. The figures the README states about
+# the suite are counted from these rows and the topics' tables, and CI
+# installs what the packages column names.
+# shellcheck disable=SC2034 # read by tests/tables.awk, from this file
+needs='
+# need             platform     package            installed as                              container  what it is
+signals            posix        -                  -                                         yes        SIGPIPE, SIGXFSZ and a file-size limit
+no_sigpipe         windows      -                  -                                         yes        no SIGPIPE, so a pipe whose reader has gone is a write error like any other
+terminal           posix        -                  -                                         yes        a Unix terminal to put heun on
+modes              posix        -                  -                                         yes        POSIX file modes and file status flags
+sockets            posix        -                  -                                         yes        a socket given as standard output
+tracing            posix        -                  -                                         yes        the system calls of heun itself, for strace to trace
+own_env            posix        -                  -                                         yes        an environment, a HOME and a TMPDIR for heun alone
+console            windows      -                  -                                         yes        a console for heun alone, as a double click gives it
+native             native       -                  -                                         yes        heun run as it is, by no emulator that takes files, memory or threads of its own
+unsanitized        unsanitized  -                  -                                         yes        heun without the runtime of a sanitizer
+python3            all          python3            /usr/bin/python3                          yes        Python 3, which runs tests/spawn.py
+strace             all          strace             strace                                    yes        strace, able to trace and inject faults
+groff              all          groff-base         groff                                     yes        groff, which renders the manual page
+comma_locale       all          locales            /usr/share/i18n/locales/de_DE             yes        a locale with a decimal comma, installed or built
+translated_locale  all          locales,libc-l10n  /usr/share/locale/de/LC_MESSAGES/libc.mo  yes        a locale in which the C library speaks another language
+timeout            all          -                  -                                         yes        timeout(1)
+prlimit            all          -                  -                                         yes        prlimit(1), which sets a limit for heun alone
+process_limit      all          -                  -                                         yes        a limit on the processes that binds heun
+dev_full           all          -                  -                                         yes        /dev/full, a device that is always full
+mount_ns           all          -                  -                                         no         a mount namespace for the case alone
+case_count         all          -                  -                                         yes        the number of cases CTest registered
+git                all          git                git                                       yes        git, and a source tree that is a checkout of its own
+'
+
+# packages: the packages the needs name, one a line.
+packages() {
+	tables packages "$here/needs.sh" | awk '{ print $2 }' | tr , '\n'
+}
+
+# need_NAME succeeds where a case can have NAME here; where it cannot, it
+# prints why, on one line, and fails. The harness runs it in a subshell,
+# so it changes nothing for the case. For a need whose platform is not all,
+# it is asked only where the build lacks the need, for the reason.
+# lacks WHY: the need is not had, for the reason WHY.
+lacks() {
+	printf '%s\n' "$1"
+	return 1
+}
+need_signals() { lacks "Windows has neither SIGPIPE nor SIGXFSZ, nor a file-size limit"; }
+need_no_sigpipe() {
+	lacks "a POSIX system ends heun by SIGPIPE there, or reports EPIPE with it ignored, as write_error.sigpipe and write_error.broken_pipe hold"
+}
+need_terminal() { lacks "a Windows console is no Unix terminal"; }
+need_modes() { lacks "Windows has no POSIX file modes or file status flags"; }
+need_sockets() { lacks "Wine's C runtime cannot write to a socket given as standard output"; }
+need_tracing() { lacks "strace would count and fail Wine's calls, not Windows'"; }
+need_own_env() { lacks "Wine needs an environment of its own to start, and keeps files of its own in TMPDIR"; }
+need_console() {
+	lacks "only Windows gives a program a console of its own, which it may find itself alone on; terminal.interactive holds a Unix terminal"
+}
+# An emulator (qemu-user, Wine) opens files, takes memory and starts
+# threads of its own, which a trace or a limit would take for heun's; so
+# does a sanitizer's runtime, which reads /proc/self before main, reserves
+# terabytes of address space for its shadow memory, and starts a thread to
+# look for leaks at the exit.
+need_native() {
+	lacks "heun runs through an emulator here, whose own files, memory and threads would be taken for heun's"
+}
+need_unsanitized() {
+	lacks "heun is built with a sanitizer, whose runtime reads /proc/self, reserves terabytes of address space and starts a thread of its own"
+}
+
+# have COMMAND: COMMAND is on PATH.
+have() {
+	command -v "$1" >/dev/null 2>&1 || lacks "$1 not found"
+}
+need_python3() { have python3; }
+need_timeout() { have timeout; }
+need_groff() { have groff; }
+need_prlimit() { have prlimit; }
+# A process limit that binds heun: any user's but root's, so as root heun
+# runs as a user of its own (own_user), switched to by setpriv (util-linux,
+# as prlimit is).
+need_process_limit() {
+	have prlimit || return 1
+	npl_user=$(own_user)
+	[ -n "$npl_user" ] || return 0
+	have setpriv || return 1
+	setpriv --reuid="$npl_user" --regid="$npl_user" --clear-groups true 2>/dev/null ||
+		lacks "root is bound by no process limit, and setpriv cannot make heun a user of its own here (that needs CAP_SETUID and CAP_SETGID)"
+}
+# own_user: where the case runs as root, whom no process limit binds, the
+# id of a user of heun's own, which no other process has, derived from the
+# case's process; elsewhere nothing, and heun runs as the case's own user.
+own_user() {
+	[ "$(id -u)" != 0 ] || echo $((2000000000 + $$))
+}
+need_dev_full() {
+	[ -w /dev/full ] || lacks "no /dev/full to write to"
+}
+# strace, able to trace and inject faults here. The probe writes, so its
+# trace shows whether the fault really was injected, and not only that
+# strace could start.
+need_strace() {
+	have strace || return 1
+	strace -o "$tmp/probe" -e "trace=$moves" -e "inject=$moves:error=EIO:when=1" \
+		echo probe >/dev/null 2>&1
+	grep -q 'INJECTED' "$tmp/probe" 2>/dev/null || lacks "strace cannot trace and inject faults here"
+}
+# A mount namespace of the case's own, for a small file system.
+need_mount_ns() {
+	have unshare || return 1
+	nmn_err=$(unshare -m true 2>&1) ||
+		lacks "no mount namespace of its own, for a small file system: unshare -m needs CAP_SYS_ADMIN, which this process lacks (unshare: ${nmn_err##*: })"
+}
+need_comma_locale() {
+	comma_locale >/dev/null || comma_locale
+}
+# comma_locale: a locale whose decimal separator is a comma, found or made
+# for the case: its name and then the LOCPATH to find it in, if it needs
+# one, on one line; where there is none, why, and it fails. The locale is an
+# installed one if there is one, else one built in the scratch directory by
+# localedef from the locale sources, which minimal systems leave out, once
+# a case; built for Latin-1, whose character map takes a quarter of the
+# time UTF-8's does. LOCPATH is a list split at colons, so a built one is
+# named relative to the scratch directory heun runs in, whatever the path
+# of that directory holds.
+comma_locale() {
+	have locale || return 1
+	for cl_name in $(locale -a 2>/dev/null); do
+		if is_comma "" "$cl_name"; then
+			echo "$cl_name"
+			return 0
+		fi
+	done
+	if [ ! -d "$tmp/locales" ] && command -v localedef >/dev/null 2>&1; then
+		# localedef may warn and still build, or fail for want of
+		# sources; whether the result has a decimal comma is what counts.
+		mkdir "$tmp/locales"
+		localedef -i de_DE -f ISO-8859-1 "$tmp/locales/de_DE.ISO-8859-1" >"$tmp/localedef.log" 2>&1
+	fi
+	if is_comma ../locales de_DE.ISO-8859-1; then
+		echo "de_DE.ISO-8859-1 ../locales"
+		return 0
+	fi
+	lacks "no locale with a decimal comma installed or buildable here$(
+		[ -s "$tmp/localedef.log" ] && printf ' (localedef: %s)' "$(head -n 1 "$tmp/localedef.log")")"
+}
+# is_comma LOCPATH LOCALE: LOCALE, found through LOCPATH, has a decimal comma.
+is_comma() {
+	[ "$(cd "$tmp/cwd" && LOCPATH=$1 LC_ALL=$2 locale decimal_point 2>/dev/null)" = , ]
+}
+# comma_env: the variables, as words for env, that put a program run in the
+# scratch directory in the locale comma_locale gives: LOCPATH, LANG, LC_ALL
+# and LANGUAGE, the locale's language; where there is none, why, and it
+# fails.
+comma_env() {
+	ce_locale=$(comma_locale) || {
+		echo "$ce_locale"
+		return 1
+	}
+	# shellcheck disable=SC2086 # the name, and the LOCPATH if any
+	set -- $ce_locale
+	echo "LOCPATH=${2-} LANG=$1 LC_ALL=$1 LANGUAGE=${1%%_*}"
+}
+# A locale in which the C library's messages are translated: the one
+# comma_locale gives, where the C library's translations (Debian:
+# libc-l10n) give its words for an error in that locale's language.
+need_translated_locale() {
+	ntl_env=$(comma_env) || {
+		echo "$ntl_env"
+		return 1
+	}
+	ntl_words=$(cd "$tmp/cwd" && LC_ALL=C cat /nonexistent/probe 2>&1)
+	# shellcheck disable=SC2086 # the variables, one a word
+	[ "$ntl_words" != "$(cd "$tmp/cwd" && env $ntl_env cat /nonexistent/probe 2>&1)" ] ||
+		lacks "the C library's messages are not translated in the locale of $ntl_env here"
+}
+# git, and a source tree that is a git checkout of its own, whose tracked
+# files are the project's: a copy without .git, an export, or a tree inside
+# another project's checkout cannot tell its own files from a user's.
+need_git() {
+	have git || return 1
+	if ! ng_top=$(git -C "$here/.." rev-parse --show-toplevel 2>"$tmp/git.err"); then
+		lacks "the source tree is no git checkout, so which of its files are the project's cannot be told (git: $(head -n 1 "$tmp/git.err"))"
+		return
+	fi
+	[ "$(cd "$ng_top" && pwd -P)" = "$(cd "$here/.." && pwd -P)" ] ||
+		lacks "the source tree lies inside another git checkout, $ng_top, so which of its files are the project's cannot be told"
+}
+need_case_count() {
+	[ -n "${HEUN_TEST_CASES-}" ] ||
+		lacks "HEUN_TEST_CASES is not set: CTest sets it to the number of cases it registered"
+}
