@@ -245,28 +245,10 @@ function backquoted(s, i, n,   e) {
 # dollar S I N: past the $ at I and what it opens: a command substitution
 # is pushed, its state to be given back at its ")"; an arithmetic
 # expansion or a ${...} is skipped whole.
-function dollar(s, i, n,   c2, depth, c) {
+function dollar(s, i, n,   c2) {
 	c2 = substr(s, i + 1, 1)
-	if (substr(s, i + 1, 2) == "((") {
-		depth = 0
-		for (i++; i <= n; i++) {
-			c = substr(s, i, 1)
-			if (c == "(") depth++
-			else if (c == ")" && --depth == 0) return i
-			else if (c == "\n") line++
-		}
-		return n
-	}
-	if (c2 == "{") {
-		depth = 0
-		for (i++; i <= n; i++) {
-			c = substr(s, i, 1)
-			if (c == "{") depth++
-			else if (c == "}" && --depth == 0) return i
-			else if (c == "\n") line++
-		}
-		return n
-	}
+	if (substr(s, i + 1, 2) == "((") return closing(s, i + 1, n, "(", ")")
+	if (c2 == "{") return closing(s, i + 1, n, "{", "}")
 	if (c2 == "(") {
 		top++
 		kind[top] = "subst"
@@ -277,4 +259,17 @@ function dollar(s, i, n,   c2, depth, c) {
 		return i + 1
 	}
 	return i
+}
+
+# closing S I N OPENER CLOSER: the place of the CLOSER that matches the
+# OPENER at I, counting the lines passed.
+function closing(s, i, n, opener, closer,   depth, c) {
+	depth = 0
+	for (; i <= n; i++) {
+		c = substr(s, i, 1)
+		if (c == opener) depth++
+		else if (c == closer && --depth == 0) return i
+		else if (c == "\n") line++
+	}
+	return n
 }
