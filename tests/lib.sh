@@ -25,9 +25,9 @@
 #
 # The environment: HEUN_TEST_SHELL names the shell, with its options, that
 # runs the cases (sh if unset), for a case that starts a shell of its own;
-# HEUN_TEST_BUILD holds the words that say what the build is, as
-# tests/needs.sh defines them (windows, emulated, sanitized), which decide
-# the cases it has; HEUN_TEST_CASES is the number of the topics' cases
+# HEUN_TEST_BUILD holds the words that say what the build is, which
+# tests/CMakeLists.txt decides and the platforms of tests/needs.sh read, so
+# they decide the cases it has; HEUN_TEST_CASES is the number of the topics' cases
 # CTest registered, for readme.counts.
 #
 # This file holds the verdicts' protocol and the dispatch alone: a
@@ -83,7 +83,7 @@ skip() {
 # What the build is, decided here once: the words CMake gives, and
 # emulated where a case is run by hand with an EMULATOR.
 build=${HEUN_TEST_BUILD-}
-# built WORD: the build is WORD (windows, emulated, sanitized).
+# built WORD: the build is WORD, one of HEUN_TEST_BUILD's.
 built() {
 	case " $build " in *" $1 "*) return 0 ;; esac
 	return 1

@@ -8,12 +8,11 @@
 # tests/helpers.sh.
 
 # The platforms a need's row may name: where it is had, by the words of the
-# build, which tests/CMakeLists.txt gives in HEUN_TEST_BUILD and a case run
-# by hand with an EMULATOR adds emulated to: windows where heun is built for
-# Windows, emulated where it runs through an emulator, sanitized where it
-# carries a sanitizer's runtime. A platform is had by any build, by a build
-# with a word, or by one without it (not WORD). A new platform is a row
-# here, and, for a new word, the build's test that gives it.
+# build, which tests/CMakeLists.txt gives in HEUN_TEST_BUILD, and says what
+# each means, and a case run by hand with an EMULATOR adds emulated to. A
+# platform is had by any build, by a build with a word, or by one without
+# it (not WORD). A new platform is a row here, and, for a new word, the
+# build's test that gives it there.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 platforms='
 # platform     had by
