@@ -21,6 +21,7 @@ posix          not windows
 windows        windows
 native         not emulated
 unsanitized    not sanitized
+dynamic        not static
 '
 
 # The needs, one a row: a need's name; its platform; the Debian package
@@ -56,6 +57,8 @@ process_limit      all          -                  -                            
 dev_full           all          -                  -                                         yes        /dev/full, a device that is always full
 mount_ns           all          -                  -                                         no         a mount namespace for the case alone
 case_count         all          -                  -                                         yes        the number of cases CTest registered
+dynamic            dynamic      -                  -                                         yes        heun linked dynamically, so that the loader can put a library before its C library
+getenv_log         all          -                  -                                         yes        the library of tests/getenv_log.cpp, built beside heun
 git                all          git                git                                       yes        git, and a source tree that is a checkout of its own
 '
 
@@ -214,6 +217,13 @@ need_git() {
 	fi
 	[ "$(cd "$ng_top" && pwd -P)" = "$(cd "$here/.." && pwd -P)" ] ||
 		lacks "the source tree lies inside another git checkout, $ng_top, so which of its files are the project's cannot be told"
+}
+need_dynamic() {
+	lacks "heun is linked statically, so the loader can put no library before its C library"
+}
+need_getenv_log() {
+	[ -f "${HEUN_TEST_GETENV_LOG-}" ] ||
+		lacks "HEUN_TEST_GETENV_LOG names no library: CTest sets it to that of tests/getenv_log.cpp, built beside heun"
 }
 need_case_count() {
 	[ -n "${HEUN_TEST_CASES-}" ] ||

@@ -26,6 +26,7 @@ standard output:
                    empty, if that is sooner (a trace of CMD, once CMD has
                    begun a call traced), and non-blocking with --nonblock;
                    what CMD added is copied to ours
+    full-socket    the same, of a Unix-domain stream socket
     pty            a new terminal of 80 columns and 24 rows, which is CMD's
                    standard input, output and error and its controlling
                    terminal, with nothing typed but what --type types; what
@@ -45,8 +46,8 @@ it left; with --lift, "lifted", or "not lifted" where CMD ended first; with
 a terminal, "modes same" or "modes changed", the terminal's modes after
 against before; with --type, "pending N", the bytes a reader of the
 terminal still finds after CMD, and "pending intact" where they are TEXT,
-or "pending changed"; with --out full-pipe, "fill N", the bytes that filled
-the pipe, and "fill intact" or "fill changed".
+or "pending changed"; with --out full-pipe or full-socket, "fill N", the
+bytes that filled it, and "fill intact" or "fill changed".
 
 A new place to put CMD is a KIND of --out, described above and made below,
 beside the others; what a case holds of it is the case's, in tests/cases/.
@@ -72,7 +73,7 @@ parser.add_argument("--lift")
 parser.add_argument("--nonblock", action="store_true")
 parser.add_argument(
     "--out",
-    choices=["closed-pipe", "closed-socket", "closed-seqpacket", "closed-datagram", "closed-tcp", "reset-tcp", "full-pipe", "pty"],
+    choices=["closed-pipe", "closed-socket", "closed-seqpacket", "closed-datagram", "closed-tcp", "reset-tcp", "full-pipe", "full-socket", "pty"],
 )
 parser.add_argument("--err", choices=["pty"])
 parser.add_argument("--type")
@@ -81,7 +82,7 @@ parser.add_argument("report")
 parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
 terminal = args.out == "pty" or args.err == "pty"
-if args.err == "pty" and args.out in ("full-pipe", "pty"):
+if args.err == "pty" and args.out in ("full-pipe", "full-socket", "pty"):
     parser.error(f"--err pty copies the terminal where --out {args.out} copies its own")
 if args.lift is not None and args.fsize is None:
     parser.error("--lift lifts the limit --fsize sets")
@@ -132,10 +133,14 @@ elif args.out in ("closed-tcp", "reset-tcp"):
     # The peer's FIN or reset makes our end readable once it has arrived.
     select.select([ours], [], [], 10)
     streams = {"stdout": ours.fileno()}
-elif args.out == "full-pipe":
-    reader, out = os.pipe()
+elif args.out in ("full-pipe", "full-socket"):
+    if args.out == "full-pipe":
+        reader, out = os.pipe()
+    else:
+        ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+        reader, out = ours.detach(), theirs.detach()
     # Filled without blocking, then made blocking again, as a writer finds
-    # a pipe that its reader has not emptied yet.
+    # a pipe or a socket that its reader has not emptied yet.
     fcntl.fcntl(out, fcntl.F_SETFL, os.O_NONBLOCK)
     fill = 0
     try:
@@ -202,7 +207,7 @@ def ending():
 # something; the pipe is read to its end, which comes when CMD has closed
 # it, the terminal until nothing more comes.
 source = master
-if args.out == "full-pipe":
+if args.out in ("full-pipe", "full-socket"):
     os.close(out)
     wait = time.monotonic() + 1
     while time.monotonic() < wait and not (args.until and os.path.isfile(args.until) and os.path.getsize(args.until)):
@@ -228,7 +233,7 @@ while source is not None:
 if ended is None:
     # Standard output is CMD's own, or the pipe's end came first.
     ended = ending()
-if args.out == "full-pipe":
+if args.out in ("full-pipe", "full-socket"):
     report += [f"fill {fill}", "fill " + ("intact" if got[:fill] == b"f" * fill else "changed")]
     got = got[fill:]
 if terminal:

@@ -6,14 +6,15 @@
 # could end it while it waits.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
-# name                        needs                                      body
-footprint.files               tracing,native,unsanitized,strace          opens_what_loader_opens
-footprint.environment         -                                          crowded_env
-footprint.address_space       native,unsanitized,prlimit                 within_limit v as "of address space"
-footprint.stack               native,prlimit                             within_limit s stack "of stack"
-footprint.processes           native,unsanitized,process_limit           one_process
-footprint.tasks               tracing,native,unsanitized,strace,timeout  starts_no_task
-footprint.timers              tracing,native,strace,python3              arms_no_timer
+# name                       needs                                                       body
+footprint.files              tracing,native,unsanitized,strace                           opens_what_loader_opens
+footprint.environment        -                                                           crowded_env
+footprint.environment_asked  dynamic,native,unsanitized,getenv_log                       asks_for_nothing
+footprint.address_space      native,unsanitized,prlimit                                  within_limit v as "of address space"
+footprint.stack              native,prlimit                                              within_limit s stack "of stack"
+footprint.processes          native,unsanitized,process_limit                            one_process
+footprint.tasks              tracing,native,unsanitized,strace,timeout,terminal,python3  starts_no_task
+footprint.timers             tracing,native,strace,python3                               arms_no_timer
 '
 
 # The calls of strace's %file class that open, make, change or remove what
@@ -86,19 +87,23 @@ crowded_env() {
 	[ ! -e "$tmp/cwd/FILE" ] || fail "made FILE"
 	# The words of the executable that could name a variable, one a line,
 	# spelt in bytes, or in wide characters, as Windows' _wgetenv(L"NAME")
-	# takes them: UTF-16, a NUL after each letter, which awk is given as
+	# takes them: UTF-16, a NUL after each letter, or UTF-32, as a wide
+	# string is on Linux, three NULs after each, which awk is given as
 	# \001. A narrow string's NUL may lend a wide one the letter before
 	# it, so each is also read without its first letter.
 	tr -cs 'A-Za-z0-9_' '[\n*]' <"$heun_file" >"$tmp/narrow"
 	tr '\000' '\001' <"$heun_file" >"$tmp/bytes"
-	awk_to "$tmp/wide" '{
-			s = $0
-			while (match(s, /([A-Za-z0-9_]\001)+/)) {
-				w = substr(s, RSTART, RLENGTH)
-				gsub(/\001/, "", w)
-				print w
-				print substr(w, 2)
-				s = substr(s, RSTART + RLENGTH)
+	awk_to "$tmp/wide" 'BEGIN { wide[1] = "([A-Za-z0-9_]\001\001\001)+"; wide[2] = "([A-Za-z0-9_]\001)+" }
+		{
+			for (k = 1; k <= 2; k++) {
+				s = $0
+				while (match(s, wide[k])) {
+					w = substr(s, RSTART, RLENGTH)
+					s = substr(s, RSTART + RLENGTH)
+					gsub(/\001/, "", w)
+					print w
+					print substr(w, 2)
+				}
 			}
 		}' "$tmp/bytes"
 	cat "$tmp/narrow" "$tmp/wide" | grep -E '^[A-Za-z_][A-Za-z0-9_]*$' | sort -u >"$tmp/words"
@@ -126,6 +131,25 @@ crowded_env() {
 		same_as_plain
 		[ ! -e "$tmp/cwd/FILE" ] && [ ! -e "$tmp/FILE" ] || fail "made FILE"
 	done
+}
+
+# Nor does heun's own code ask the environment for any name, however it
+# spells it, in its strings, in wide characters or built in a buffer as it
+# runs: the library of tests/getenv_log.cpp, which the loader puts before
+# the C library, writes down each name the executable itself asks getenv
+# or secure_getenv for, and none is written. The C library and other
+# libraries ask for their own, which are theirs. The library and the log
+# are named relative to the directory heun runs in, since LD_PRELOAD is a
+# list split at spaces and colons, which the build tree's path may hold.
+asks_for_nothing() {
+	plain_table
+	ln -s "$HEUN_TEST_GETENV_LOG" "$tmp/cwd/getenv_log.so" || fail "cannot put the library beside heun"
+	run env LD_PRELOAD=./getenv_log.so HEUN_GETENV_LOG=../asked "$heun"
+	same_as_plain
+	[ "$(head -n 1 "$tmp/asked" 2>/dev/null)" = loaded ] ||
+		fail "the library of tests/getenv_log.cpp was not put before heun's C library: its log holds" "$(contents "$tmp/asked")"
+	sed 1d "$tmp/asked" >"$tmp/names"
+	[ ! -s "$tmp/names" ] || fail "it asked the environment for these names:" "$(cat "$tmp/names")"
 }
 
 # within_limit v|s as|stack WHAT: under the limit of WHAT that heun(1)
@@ -182,13 +206,17 @@ one_process() {
 # whose rings the kernel serves with threads of heun's own. A plain run
 # shows neither a child that a failed fork never started nor one that
 # outlives heun without a word (footprint.processes runs heun where none
-# can start). strace waits for every task it follows to end, so a task
-# left running is ended, with strace, after 10 seconds.
+# can start). It is traced twice, with its output a file and on a
+# terminal, where a program might start one to ask the terminal of its
+# size. strace waits for every task it follows to end, so a task left
+# running is ended, with strace, after 8 seconds.
 starts_no_task() {
 	plain_table
-	run timeout 10 strace -f -qq -e signal=none -e 'trace=%process,?io_uring_setup' -o "$tmp/trace" "$heun"
-	awk_finds "it started a process or thread, or tried to" '
-		NR == 1 { heun = $1 }
+	spawn --out pty "$tmp/report" timeout 8 strace -f -qq -e signal=none -e 'trace=%process,?io_uring_setup' \
+		-o "$tmp/trace.tty" "$heun" >"$tmp/shown" 2>"$tmp/spawn.err"
+	run timeout 8 strace -f -qq -e signal=none -e 'trace=%process,?io_uring_setup' -o "$tmp/trace" "$heun"
+	awk_finds "it started a process or thread, or tried to, with its output a file or a terminal" '
+		FNR == 1 { heun = $1 }
 		{
 			call = $2
 			if (call == "<...") call = $3
@@ -196,7 +224,7 @@ starts_no_task() {
 		}
 		$1 != heun { print "a task it started ran: " $0; bad = 1; next }
 		call ~ /^(clone|clone2|clone3|fork|vfork|io_uring_setup)$/ { print; bad = 1 }
-		END { exit bad }' "$tmp/trace"
+		END { exit bad }' "$tmp/trace" "$tmp/trace.tty"
 	same_as_plain
 }
 
@@ -209,9 +237,11 @@ waits_ms='poll,epoll_wait,epoll_pwait'
 waits_time='select,_newselect,pselect6,pselect6_time64,ppoll,ppoll_time64,epoll_pwait2,rt_sigtimedwait,rt_sigtimedwait_time64,semtimedop,semtimedop_time64,mq_timedsend,mq_timedsend_time64,mq_timedreceive,mq_timedreceive_time64,io_getevents,io_pgetevents,io_pgetevents_time64,recvmmsg,recvmmsg_time64,futex,futex_time64,futex_waitv'
 
 # heun arms nothing that could end it while it waits, however long its
-# reader takes: no timer, no sleep, and no wait with a time limit, whose
-# end a watchdog would take as its cue. Its standard output is a pipe
-# already full, so that its first write waits, and the reader reads once
+# reader takes: no timer, no sleep, no wait with a time limit, whose end a
+# watchdog would take as its cue, and no time limit on the writes to a
+# socket (SO_SNDTIMEO) or its reads. Its standard output is a pipe, and
+# then a Unix-domain socket, already full, so that its first write waits,
+# and the reader reads once
 # the trace holds heun's first call of these or of those that move data
 # (strace writes a call down as it begins), or a second later at most:
 # the wait is as short as it can be, but as real as a slow reader's, and
@@ -220,24 +250,28 @@ waits_time='select,_newselect,pselect6,pselect6_time64,ppoll,ppoll_time64,epoll_
 # ?).
 arms_no_timer() {
 	plain_table
-	rm -f "$tmp/trace"
-	spawn --out full-pipe --until "$tmp/trace" "$tmp/report" strace -f -qq -e signal=none \
-		-e "trace=$(printf '%s' "$moves,$timers,$waits_ms,$waits_time" | sed 's/^/?/; s/,?*/,?/g')" \
-		-o "$tmp/trace" "$heun" >"$tmp/out" 2>"$tmp/err"
-	grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
-	same_as_plain
-	awk_finds "it armed a timer, slept or waited with a time limit, which could end it while a slow reader keeps it waiting" \
-		-v timers=",$timers," -v waits_ms=",$waits_ms," -v waits_time=",$waits_time," '
-		{
-			call = $2
-			if (call == "<...") call = $3
-			sub(/[(].*/, "", call)
-			c = "," call ","
-		}
-		index(timers, c) ||
-		index(waits_ms, c) && match($0, /[]], [0-9]+, -?[0-9]+/) && substr($0, RSTART, RLENGTH) !~ /, -1$/ ||
-		index(waits_time, c) && /tv_sec=/ { print; bad = 1 }
-		END { exit bad }' "$tmp/trace"
+	for how in pipe socket; do
+		given="heun >full $how"
+		rm -f "$tmp/trace"
+		spawn --out "full-$how" --until "$tmp/trace" "$tmp/report" strace -f -qq -e signal=none \
+			-e "trace=$(printf '%s' "$moves,$timers,$waits_ms,$waits_time,setsockopt" | sed 's/^/?/; s/,?*/,?/g')" \
+			-o "$tmp/trace" "$heun" >"$tmp/out" 2>"$tmp/err"
+		grep -qx 'fill intact' "$tmp/report" || fail "what filled the $how did not reach the reader intact"
+		same_as_plain
+		awk_finds "it armed a timer, slept, waited with a time limit or set one on its socket, which could end it while a slow reader keeps it waiting" \
+			-v timers=",$timers," -v waits_ms=",$waits_ms," -v waits_time=",$waits_time," '
+			{
+				call = $2
+				if (call == "<...") call = $3
+				sub(/[(].*/, "", call)
+				c = "," call ","
+			}
+			index(timers, c) ||
+			index(waits_ms, c) && match($0, /[]], [0-9]+, -?[0-9]+/) && substr($0, RSTART, RLENGTH) !~ /, -1$/ ||
+			index(waits_time, c) && /tv_sec=/ ||
+			call == "setsockopt" && /SO_(SND|RCV)TIMEO/ { print; bad = 1 }
+			END { exit bad }' "$tmp/trace"
+	done
 }
 
 # shellcheck source=../lib.sh

@@ -43,9 +43,10 @@ one_write() {
 
 # A write cut short for real: appended to a file of 1000 bytes, under a
 # soft file-size limit of 1100 for heun alone, the write takes the table's
-# first 100 bytes and no more. strace holds heun for 300 ms at the end of
-# that call (the first of its kind to the file), while spawn.py, finding
-# the file at the limit, lifts it; so the next write can take the rest.
+# first 100 bytes and no more. strace holds heun for 200 ms at the end of
+# every call that may move data to the file, whichever comes first (one
+# that moves nothing, a probe, may), while spawn.py, finding the file at
+# the limit, lifts it; so the next write can take the rest.
 # The rest follows, once: the file is its 1000 bytes and the table, and
 # heun exits with 0. SIGXFSZ is ignored, so that a write made before the
 # lift fails, as the trace then shows, rather than ending heun. strace
@@ -62,7 +63,7 @@ cut_short() {
 	exec 3>"$tmp/fifo"
 	# shellcheck disable=SC2094 # --lift and -P name the file heun writes, to watch and trace
 	spawn --ignore --fsize 1100 --lift "$tmp/out" "$tmp/report" strace -qq -o "$tmp/fifo" -P "$tmp/out" \
-		-e "trace=$moves" -e "inject=$moves:delay_exit=300000:when=1" "$heun" >>"$tmp/out" 2>"$tmp/err"
+		-e "trace=$moves" -e "inject=$moves:delay_exit=200000" "$heun" >>"$tmp/out" 2>"$tmp/err"
 	exec 3>&-
 	wait "$reader"
 	hard_limit_allows "$((1000 + $(wc -c <"$tmp/plain")))"

@@ -27,15 +27,26 @@ write_error.english_words         translated_locale,dev_full           english_w
 write_error.nonblocking           modes,python3                        full_nonblocking
 '
 
-# lost_to full|closed ERRNO: standard output /dev/full, or closed.
+# lost_to full|closed ERRNO: standard output /dev/full, or closed; with
+# standard error a file, and then a pipe, whose reader keeps what it reads.
 lost_to() {
-	if [ "$1" = full ]; then
-		in_scratch "$heun" >/dev/full 2>"$tmp/err"
-	else
-		in_scratch "$heun" >&- 2>"$tmp/err"
-	fi
-	status=$?
-	reports_error "$2"
+	mkfifo "$tmp/err.pipe" || fail "mkfifo failed"
+	for lt_err in file pipe; do
+		given="standard error a $lt_err"
+		lt_to=$tmp/err
+		if [ "$lt_err" = pipe ]; then
+			cat "$tmp/err.pipe" >"$tmp/err" &
+			lt_to=$tmp/err.pipe
+		fi
+		if [ "$1" = full ]; then
+			in_scratch "$heun" >/dev/full 2>"$lt_to"
+		else
+			in_scratch "$heun" >&- 2>"$lt_to"
+		fi
+		status=$?
+		[ "$lt_err" = file ] || wait "$!"
+		reports_error "$2"
+	done
 }
 
 # Standard output /dev/full, and standard error a terminal, which is
