@@ -80,6 +80,35 @@ spawn() {
 	status=$(sed -n 's/^ended exit //p; s/^ended signal /SIG/p; s/^ended timeout$/timeout/p' "$tmp/report")
 }
 
+# traced_on file|pipe|socket|terminal TRACE STRACE-ARG...: heun run under
+# strace -f, which writes the calls STRACE-ARG... select to TRACE, with its
+# standard output of that kind: a file; a pipe or a Unix-domain socket
+# already full, whose reader reads once the trace holds a call, or a second
+# later at most (spawn's full-pipe and full-socket), so that heun's first
+# write waits; or a terminal of its own (spawn's pty), which is its standard
+# error too. What heun wrote is left in $tmp/out, a terminal's CRs taken
+# out, its standard error in $tmp/err and how it ended in $status. strace
+# waits for every task it follows, so a task left running is ended, with
+# strace, after 8 seconds. A case that calls it needs tracing, strace,
+# timeout and python3, and terminal for a terminal.
+traced_on() {
+	to_kind=$1 to_trace=$2
+	shift 2
+	rm -f "$to_trace"
+	set -- timeout 8 strace -f -qq -e signal=none -o "$to_trace" "$@" "$heun"
+	case $to_kind in
+	file) run "$@" ;;
+	pipe | socket)
+		spawn --out "full-$to_kind" --until "$to_trace" "$tmp/report" "$@" >"$tmp/out" 2>"$tmp/err"
+		grep -qx 'fill intact' "$tmp/report" || fail "what filled the $to_kind did not reach the reader intact"
+		;;
+	terminal)
+		spawn --out pty "$tmp/report" "$@" >"$tmp/shown" 2>"$tmp/err"
+		tr -d '\r' <"$tmp/shown" >"$tmp/out"
+		;;
+	esac
+}
+
 # hard_limit_allows BYTES: the hard file-size limit that spawn --fsize left
 # above its soft one, as the report gives it, lets a file grow to BYTES, so
 # that a program that raised its soft limit to the hard one would write

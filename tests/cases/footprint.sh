@@ -14,7 +14,7 @@ footprint.address_space      native,unsanitized,prlimit                         
 footprint.stack              native,prlimit                                              within_limit s stack "of stack"
 footprint.processes          native,unsanitized,process_limit                            one_process
 footprint.tasks              tracing,native,unsanitized,strace,timeout,terminal,python3  starts_no_task
-footprint.timers             tracing,native,strace,python3                               arms_no_timer
+footprint.timers             tracing,native,strace,timeout,terminal,python3              arms_no_timer
 '
 
 # The calls of strace's %file class that open, make, change or remove what
@@ -212,20 +212,21 @@ one_process() {
 # running is ended, with strace, after 8 seconds.
 starts_no_task() {
 	plain_table
-	spawn --out pty "$tmp/report" timeout 8 strace -f -qq -e signal=none -e 'trace=%process,?io_uring_setup' \
-		-o "$tmp/trace.tty" "$heun" >"$tmp/shown" 2>"$tmp/spawn.err"
-	run timeout 8 strace -f -qq -e signal=none -e 'trace=%process,?io_uring_setup' -o "$tmp/trace" "$heun"
-	awk_finds "it started a process or thread, or tried to, with its output a file or a terminal" '
-		FNR == 1 { heun = $1 }
-		{
-			call = $2
-			if (call == "<...") call = $3
-			sub(/[(].*/, "", call)
-		}
-		$1 != heun { print "a task it started ran: " $0; bad = 1; next }
-		call ~ /^(clone|clone2|clone3|fork|vfork|io_uring_setup)$/ { print; bad = 1 }
-		END { exit bad }' "$tmp/trace" "$tmp/trace.tty"
-	same_as_plain
+	for kind in file pipe socket terminal; do
+		given="heun >$kind"
+		traced_on "$kind" "$tmp/trace" -e 'trace=%process,?io_uring_setup'
+		awk_finds "it started a process or thread, or tried to" '
+			NR == 1 { heun = $1 }
+			{
+				call = $2
+				if (call == "<...") call = $3
+				sub(/[(].*/, "", call)
+			}
+			$1 != heun { print "a task it started ran: " $0; bad = 1; next }
+			call ~ /^(clone|clone2|clone3|fork|vfork|io_uring_setup)$/ { print; bad = 1 }
+			END { exit bad }' "$tmp/trace"
+		same_as_plain
+	done
 }
 
 # The calls that arm a timer or sleep: a program may take the end of
@@ -250,13 +251,10 @@ waits_time='select,_newselect,pselect6,pselect6_time64,ppoll,ppoll_time64,epoll_
 # ?).
 arms_no_timer() {
 	plain_table
-	for how in pipe socket; do
-		given="heun >full $how"
-		rm -f "$tmp/trace"
-		spawn --out "full-$how" --until "$tmp/trace" "$tmp/report" strace -f -qq -e signal=none \
-			-e "trace=$(printf '%s' "$moves,$timers,$waits_ms,$waits_time,setsockopt" | sed 's/^/?/; s/,?*/,?/g')" \
-			-o "$tmp/trace" "$heun" >"$tmp/out" 2>"$tmp/err"
-		grep -qx 'fill intact' "$tmp/report" || fail "what filled the $how did not reach the reader intact"
+	for kind in file pipe socket terminal; do
+		given="heun >$kind"
+		traced_on "$kind" "$tmp/trace" \
+			-e "trace=$(printf '%s' "$moves,$timers,$waits_ms,$waits_time,setsockopt" | sed 's/^/?/; s/,?*/,?/g')"
 		same_as_plain
 		awk_finds "it armed a timer, slept, waited with a time limit or set one on its socket, which could end it while a slow reader keeps it waiting" \
 			-v timers=",$timers," -v waits_ms=",$waits_ms," -v waits_time=",$waits_time," '
@@ -265,11 +263,16 @@ arms_no_timer() {
 				if (call == "<...") call = $3
 				sub(/[(].*/, "", call)
 				c = "," call ","
+				# A time limit of 0 asks only whether the call would wait.
+				limited = 0
+				if (index(waits_ms, c) && match($0, /[]], [0-9]+, -?[0-9]+/)) {
+					split(substr($0, RSTART, RLENGTH), t, ", ")
+					limited = t[3] + 0 > 0
+				}
+				for (s = $0; index(waits_time, c) && match(s, /tv_[a-z]*sec=[0-9]+/); s = substr(s, RSTART + RLENGTH))
+					if (substr(s, RSTART, RLENGTH) !~ /=0$/) limited = 1
 			}
-			index(timers, c) ||
-			index(waits_ms, c) && match($0, /[]], [0-9]+, -?[0-9]+/) && substr($0, RSTART, RLENGTH) !~ /, -1$/ ||
-			index(waits_time, c) && /tv_sec=/ ||
-			call == "setsockopt" && /SO_(SND|RCV)TIMEO/ { print; bad = 1 }
+			index(timers, c) || limited || call == "setsockopt" && /SO_(SND|RCV)TIMEO/ { print; bad = 1 }
 			END { exit bad }' "$tmp/trace"
 	done
 }
