@@ -20,7 +20,7 @@ int main()
 	auto f = [](double x, double y) { return 0.4 * y + 0.002 * x * (1 - 0.2 * x); };
 
 	// The table's 240 bytes fit in BUFSIZ, which is never below 256, so fully
-	// buffered it leaves in one write at the close, to a file, a pipe or a
+	// buffered it leaves in one write at the flush, to a file, a pipe or a
 	// terminal alike, rather than in whatever pieces a C library's default
 	// buffering would cut.
 	static char buf[BUFSIZ];
