@@ -206,10 +206,9 @@ one_process() {
 # whose rings the kernel serves with threads of heun's own. A plain run
 # shows neither a child that a failed fork never started nor one that
 # outlives heun without a word (footprint.processes runs heun where none
-# can start). It is traced twice, with its output a file and on a
-# terminal, where a program might start one to ask the terminal of its
-# size. strace waits for every task it follows to end, so a task left
-# running is ended, with strace, after 8 seconds.
+# can start). It is traced with its output a file, a full pipe, a full
+# socket and a terminal (traced_on), since a program may start one only
+# for some: to ask a terminal of its size, say, or to write to a pipe.
 starts_no_task() {
 	plain_table
 	for kind in file pipe socket terminal; do
@@ -240,15 +239,14 @@ waits_time='select,_newselect,pselect6,pselect6_time64,ppoll,ppoll_time64,epoll_
 # heun arms nothing that could end it while it waits, however long its
 # reader takes: no timer, no sleep, no wait with a time limit, whose end a
 # watchdog would take as its cue, and no time limit on the writes to a
-# socket (SO_SNDTIMEO) or its reads. Its standard output is a pipe, and
-# then a Unix-domain socket, already full, so that its first write waits,
-# and the reader reads once
-# the trace holds heun's first call of these or of those that move data
-# (strace writes a call down as it begins), or a second later at most:
-# the wait is as short as it can be, but as real as a slow reader's, and
-# whatever heun arms for it shows, whether it was to fire in two seconds
-# or in two hours. A call that this processor lacks is left out (strace's
-# ?).
+# socket (SO_SNDTIMEO) or its reads; a limit of 0 only asks whether a call
+# would wait. It is traced with its output a file, a full pipe, a full
+# Unix-domain socket and a terminal (traced_on), since a program may arm
+# one only for some: on the full pipe and socket its first write waits
+# until the trace holds a call, or a second at most, as short a wait as
+# can be but as real as a slow reader's, and whatever heun arms for it
+# shows, whether it was to fire in two seconds or in two hours. A call
+# that this processor lacks is left out (strace's ?).
 arms_no_timer() {
 	plain_table
 	for kind in file pipe socket terminal; do
