@@ -182,11 +182,24 @@ from_windows_text() {
 	tr -d '\r' <"$1" >"$tmp/lf" && mv "$tmp/lf" "$1" || fail "cannot take the CRs out of $1"
 }
 
-# The verdicts on the run under judgement.
+# The verdicts on the run under judgement. Each that reads how the run
+# ended takes it, through judged, so a run and its verdict cannot come
+# apart: a verdict whose run did not happen (a command mistyped, a branch
+# not taken) fails, where it would have judged the run before.
+
+# judged: how the run under judgement ended, taken for a verdict into
+# $ended; the case fails where no run has ended since the last verdict.
+judged() {
+	[ -n "${status-}" ] ||
+		fail "no run to judge: the run this verdict follows did not happen, or was judged already"
+	ended=$status
+	status=
+}
 
 # exited_clean: the run ended with status 0 and wrote nothing to stderr.
 exited_clean() {
-	[ "$status" = 0 ] || fail "exit status $status, expected 0; standard error:" "$(contents "$tmp/err")"
+	judged
+	[ "$ended" = 0 ] || fail "exit status $ended, expected 0; standard error:" "$(contents "$tmp/err")"
 	[ ! -s "$tmp/err" ] || fail "wrote to standard error:" "$(cat "$tmp/err")"
 }
 
@@ -240,7 +253,8 @@ reports_some_error() {
 # error is the one line "heun: write error: WORDS", a newline on Windows
 # written as CR LF; WHAT names what was expected, for the failure.
 message_is() {
-	[ "$status" = 1 ] || fail "exit status $status, expected 1; standard error:" "$(contents "$tmp/err")"
+	judged
+	[ "$ended" = 1 ] || fail "exit status $ended, expected 1; standard error:" "$(contents "$tmp/err")"
 	printf 'heun: write error: %s\n' "$1" >"$tmp/want"
 	if [ -n "$windows" ]; then
 		with_crlf "$tmp/want" >"$tmp/want.crlf" && mv "$tmp/want.crlf" "$tmp/want"
@@ -251,7 +265,8 @@ message_is() {
 # killed_by SIGNAL: the run was ended by SIGNAL (PIPE, XFSZ), as its wait
 # status tells, and wrote nothing to stderr.
 killed_by() {
-	[ "$status" = "SIG$1" ] || fail "ended by exit status $status, expected an end by SIG$1"
+	judged
+	[ "$ended" = "SIG$1" ] || fail "ended by exit status $ended, expected an end by SIG$1"
 	[ ! -s "$tmp/err" ] || fail "wrote to standard error:" "$(cat "$tmp/err")"
 }
 

@@ -103,8 +103,10 @@ tables() {
 # unknown_calls: each command that the topic file and the harness's files
 # call by name (tests/calls.awk says which words those are) and that this
 # shell finds neither as a built-in nor on PATH, one "FILE:LINE: WORD" a
-# line. A tool that a need is named for (strace, python3) is no slip where
-# it is missing: the cases that call it need it, and skip without it.
+# line. A tool that a need is named for (strace, python3), or whose
+# command shows a need's package installed (groff, for groff-base), is no
+# slip where it is missing: the cases that call it need it, and skip
+# without it.
 unknown_calls() {
 	tables needs "$here/needs.sh" >"$tmp/needs" || return 1
 	set -- "$here/lib.sh" "$here/helpers.sh" "$here/needs.sh" "$here/counts.sh" "$topic"

@@ -17,7 +17,8 @@
 # shows that installed; count prints the figures the README states about the suite
 # (cases, skips, container) and those a build of WORDS registers (here),
 # one "WHAT N" a line; packages prints, for each need a package provides,
-# what shows it installed and the package; needs, each need's name. What
+# what shows it installed and the package; needs, each need's name and,
+# where a command shows its package installed, that command. What
 # it refuses it says on standard error, naming the file, and exits 1.
 #
 # A maintainer changes a rule here, and nothing else: a table is read only
@@ -86,7 +87,10 @@ function refuse(file, why) {
 END {
 	if (failed) exit 1
 	if (what == "needs") {
-		for (i = 1; i <= nneeds; i++) print need[i]
+		for (i = 1; i <= nneeds; i++) {
+			print need[i]
+			if (shows[need[i]] != "-" && shows[need[i]] !~ /^[/]/) print shows[need[i]]
+		}
 		exit
 	}
 	if (what == "packages") {
