@@ -89,7 +89,7 @@ END {
 	if (what == "needs") {
 		for (i = 1; i <= nneeds; i++) {
 			print need[i]
-			if (shows[need[i]] != "-" && shows[need[i]] !~ /^[/]/) print shows[need[i]]
+			if (shows[need[i]] != "-" && substr(shows[need[i]], 1, 1) != "/") print shows[need[i]]
 		}
 		exit
 	}
