@@ -55,6 +55,7 @@ timeout            all          -                  -                            
 prlimit            all          -                  -                                         yes        prlimit(1), which sets a limit for heun alone
 process_limit      all          -                  -                                         yes        a limit on the processes that binds heun
 dev_full           all          -                  -                                         yes        /dev/full, a device that is always full
+large_file         all          -                  -                                         yes        a sparse file past 3 GiB, which the file system and the file-size limit allow
 mount_ns           all          -                  -                                         no         a mount namespace for the case alone
 case_count         all          -                  -                                         yes        the number of cases CTest registered
 dynamic            dynamic      -                  -                                         yes        heun linked dynamically, so that the loader can put a library before its C library
@@ -136,6 +137,20 @@ need_strace() {
 	strace -o "$tmp/probe" -e "trace=$moves" -e "inject=$moves:error=EIO:when=1" \
 		echo probe >/dev/null 2>&1
 	grep -q 'INJECTED' "$tmp/probe" 2>/dev/null || lacks "strace cannot trace and inject faults here"
+}
+# A sparse file a little past 3 GiB in the scratch directory: the file
+# system takes one, and the file-size limit lets a file grow that far.
+# SIGXFSZ is ignored, so that truncate fails at the limit, and says so.
+need_large_file() {
+	have truncate || return 1
+	nlf_err=$(
+		trap '' XFSZ
+		truncate -s 3G "$tmp/large.probe" 2>&1 && truncate -s +64K "$tmp/large.probe" 2>&1
+	)
+	nlf_status=$?
+	rm -f "$tmp/large.probe"
+	[ "$nlf_status" -eq 0 ] ||
+		lacks "no sparse file of 3 GiB here, in the file system or within the file-size limit (truncate: ${nlf_err##*: })"
 }
 # A mount namespace of the case's own, for a small file system.
 need_mount_ns() {

@@ -1,7 +1,8 @@
 """Run a program where the shell cannot put it, and say how it ended.
 
-    python3 tests/spawn.py [--ignore] [--fsize BYTES [--lift FILE]] [--nonblock] [--out KIND]
-                           [--err pty] [--type TEXT] [--until FILE] REPORT CMD [ARG...]
+    python3 tests/spawn.py [--ignore] [--fsize BYTES[,BYTES...] [--lift FILE]] [--nonblock] [--out KIND]
+                           [--err pty] [--type TEXT] [--until FILE] [--argv0 NAME] [--seek OFFSET]
+                           REPORT CMD [ARG...]
 
 CMD gets this helper's standard input, output and error, with SIGPIPE and
 SIGXFSZ at their default action, or ignored with --ignore, and with a soft
@@ -10,8 +11,11 @@ limit of BYTES on the size of the files it writes, for it alone, with
 it was (on most systems unlimited), so that a program that raised its soft
 limit to it would write more. With --lift, once FILE has grown to BYTES
 while CMD runs, the soft limit of CMD and of the processes it has started is
-lifted to the hard one: where CMD is a tracer that holds its child at the
-end of the write that met the limit, the next write can succeed.
+lifted to the next BYTES of the list, and so on, the last to the hard one:
+where CMD is a tracer that holds its child at the end of the write that met
+a limit, the next write can succeed, up to the next limit. --argv0 runs CMD
+with NAME as its argv[0]; --seek sets the offset of our standard output's
+open file to OFFSET first.
 --nonblock sets O_NONBLOCK on standard output first. --out gives CMD another
 standard output:
 
@@ -42,7 +46,8 @@ REPORT receives one line "ended exit N", "ended signal NAME" or "ended
 timeout" (CMD still running after 10 s, and killed), then "flags BEFORE AFTER",
 the status flags of our standard output's open file before and after, in
 hex; with --fsize, "fsize hard N" or "fsize hard unlimited", the hard limit
-it left; with --lift, "lifted", or "not lifted" where CMD ended first; with
+it left; with --lift, "lifted N of M", the limits it lifted, fewer than
+all where CMD ended first; with --seek, "offset N", that offset after; with
 a terminal, "modes same" or "modes changed", the terminal's modes after
 against before; with --type, "pending N", the bytes a reader of the
 terminal still finds after CMD, and "pending intact" where they are TEXT,
@@ -68,8 +73,10 @@ import time
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--ignore", action="store_true")
-parser.add_argument("--fsize", type=int)
+parser.add_argument("--fsize", type=lambda a: [int(b) for b in a.split(",")])
 parser.add_argument("--lift")
+parser.add_argument("--argv0")
+parser.add_argument("--seek", type=int)
 parser.add_argument("--nonblock", action="store_true")
 parser.add_argument(
     "--out",
@@ -86,6 +93,8 @@ if args.err == "pty" and args.out in ("full-pipe", "full-socket", "pty"):
     parser.error(f"--err pty copies the terminal where --out {args.out} copies its own")
 if args.lift is not None and args.fsize is None:
     parser.error("--lift lifts the limit --fsize sets")
+if args.fsize is not None and len(args.fsize) > 1 and args.lift is None:
+    parser.error("only --lift lifts a limit to the next of --fsize")
 if args.type is not None and not terminal:
     parser.error("--type types on a terminal, which only --out pty or --err pty gives")
 report = []
@@ -101,12 +110,14 @@ def child():
     if args.fsize is not None:
         # A soft limit may not lie above the hard one; where the hard one
         # is that low, both are the same, as the report shows.
-        soft = args.fsize if hard == resource.RLIM_INFINITY else min(args.fsize, hard)
+        soft = args.fsize[0] if hard == resource.RLIM_INFINITY else min(args.fsize[0], hard)
         resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
     if terminal:
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
 
+if args.seek is not None:
+    os.lseek(1, args.seek, os.SEEK_SET)
 if args.nonblock:
     fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK)
 before = fcntl.fcntl(1, fcntl.F_GETFL)
@@ -160,35 +171,44 @@ if terminal:
     if args.type is not None:
         os.write(master, args.type.encode())
 
-proc = subprocess.Popen(args.cmd, preexec_fn=child, start_new_session=terminal, **streams)
+argv = args.cmd if args.argv0 is None else [args.argv0] + args.cmd[1:]
+proc = subprocess.Popen(argv, executable=args.cmd[0], preexec_fn=child, start_new_session=terminal, **streams)
 deadline = time.monotonic() + 10
 
 
-def lift():
+def lift(soft):
     """Whether the file-size limit of CMD and of each process it started
-    could be lifted to the hard one: not where CMD has ended."""
+    could be lifted to SOFT, or to the hard one where SOFT is None or above
+    it: not where CMD has ended."""
+    if soft is None or (hard != resource.RLIM_INFINITY and soft > hard):
+        soft = hard
     try:
         pids = [proc.pid]
         for task in os.listdir(f"/proc/{proc.pid}/task"):
             with open(f"/proc/{proc.pid}/task/{task}/children") as f:
                 pids += [int(p) for p in f.read().split()]
         for pid in pids:
-            resource.prlimit(pid, resource.RLIMIT_FSIZE, (hard, hard))
+            resource.prlimit(pid, resource.RLIMIT_FSIZE, (soft, hard))
     except (FileNotFoundError, ProcessLookupError):
         return False
     return True
 
 
 # FILE is looked at every millisecond, well within the time a tracer holds
-# CMD's child after the write that met the limit.
+# CMD's child after the write that met a limit.
 if args.lift is not None:
-    lifted = False
-    while proc.poll() is None and time.monotonic() < deadline:
-        if os.stat(args.lift).st_size >= args.fsize:
-            lifted = lift()
+    lifted = 0
+    for limit, above in zip(args.fsize, args.fsize[1:] + [None]):
+        reached = False
+        while proc.poll() is None and time.monotonic() < deadline:
+            if os.stat(args.lift).st_size >= limit:
+                reached = True
+                break
+            time.sleep(0.001)
+        if not (reached and lift(above)):
             break
-        time.sleep(0.001)
-    report.append("lifted" if lifted else "not lifted")
+        lifted += 1
+    report.append(f"lifted {lifted} of {len(args.fsize)}")
 
 
 def ending():
@@ -264,5 +284,7 @@ elif ended < 0:
 else:
     how = f"exit {ended}"
 after = fcntl.fcntl(1, fcntl.F_GETFL)
+if args.seek is not None:
+    report.append(f"offset {os.lseek(1, 0, os.SEEK_CUR)}")
 with open(args.report, "w") as f:
     print(f"ended {how}", f"flags {before:#x} {after:#x}", *report, sep="\n", file=f)

@@ -12,6 +12,8 @@ invocation.short_options      -             each_alone -h -V -v
 invocation.numbers            -             each_alone 0.05 1 -1 1e-3
 invocation.dashes             -             each_alone - --
 invocation.output_options     -             each_alone "-o FILE" --output=FILE "-n 5"
+invocation.slash_help         -             each_alone /? -? /h /help
+invocation.file_named         -             file_named
 invocation.no_files           own_env       leaves_no_files
 invocation.empty_env          own_env       empty_env
 invocation.stderr_closed      -             stderr_lost closed
@@ -44,16 +46,41 @@ odd_args() {
 
 # each_alone WORDS...: one run for each WORDS, split at its spaces, as a
 # user types them: where a program with options would answer, take a number
-# for its step or its end, or write to a file. None changes the output, and
-# none makes a FILE.
+# for its step or its end, or write to a file; on Windows, ask for help. None
+# changes the output, and none makes a FILE. The words are not patterns: /?
+# and -? name no file.
 each_alone() {
 	plain_table
+	set -f
 	for words; do
 		given="heun $words"
 		# shellcheck disable=SC2086 # one run's words, split at spaces
 		run "$heun" $words
 		same_as_plain
 		[ ! -e "$tmp/cwd/FILE" ] || fail "made FILE"
+	done
+	set +f
+}
+
+# An argument that names a file there is, by a relative path and by an
+# absolute one, and after -o: heun neither reads it nor writes it, so the
+# file is as it was, the table goes to standard output, and the working
+# directory holds that file alone.
+file_named() {
+	plain_table
+	printf 'kept as it was\n' >"$tmp/kept"
+	for fn_how in relative absolute after-o; do
+		case $fn_how in
+		relative) set -- given ;;
+		absolute) set -- "$tmp/cwd/given" ;;
+		after-o) set -- -o given ;;
+		esac
+		cp "$tmp/kept" "$tmp/cwd/given"
+		given="heun $*, where given is a file"
+		run "$heun" "$@"
+		same_as_plain
+		cmp -s "$tmp/kept" "$tmp/cwd/given" || fail "the file named is changed:" "$(od -c "$tmp/cwd/given")"
+		[ "$(ls -A "$tmp/cwd")" = given ] || fail "the working directory holds other files too:" "$(ls -A "$tmp/cwd")"
 	done
 }
 

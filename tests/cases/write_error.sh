@@ -6,6 +6,8 @@ cases='
 # name                            needs                                body
 write_error.dev_full              dev_full                             lost_to full ENOSPC
 write_error.closed_stdout         -                                    lost_to closed EBADF
+write_error.named_copy            dev_full                             lost_as copy
+write_error.argv0                 native,dev_full,python3              lost_as argv0
 write_error.told_on_terminal      terminal,dev_full,python3            told_on_terminal
 write_error.disk_full_partial     mount_ns                             disk_fills 100
 write_error.disk_full_last        mount_ns                             disk_fills -10
@@ -47,6 +49,37 @@ lost_to() {
 		[ "$lt_err" = file ] || wait "$!"
 		reports_error "$2"
 	done
+}
+
+# lost_as copy|argv0: standard output /dev/full, and heun run under
+# another name, hn: a copy of its executable of that name (hn.exe where it
+# is built for Windows), made beside it in the build tree and run as heun
+# is, through the emulator if any, which then gives argv[0] as it will; or
+# the executable itself with argv[0] hn, which only a native run passes
+# on as it is given. The message names heun all the same, as heun(1) and
+# the README give it.
+lost_as() {
+	if [ "$1" = copy ]; then
+		la_name=hn
+		[ -z "$windows" ] || la_name=hn.exe
+		given="heun run as a copy of it named $la_name"
+		# A directory of the harness's, which it removes at the end.
+		[ -n "$bin" ] || bin=$(mktemp -d "$heun_dir/run.XXXXXX") ||
+			fail "cannot make a directory beside heun for a copy of it"
+		mkdir "$bin/as" && cp "$heun_file" "$bin/as/$la_name" ||
+			fail "cannot copy heun's executable to $bin/as/$la_name"
+		la_run=$bin/as/$la_name
+		if [ -n "${emulator-}" ]; then
+			wrap as-hn "$la_run" || fail "cannot make a script that runs $la_name through the emulator"
+			la_run=$bin/as-hn
+		fi
+		in_scratch "$la_run" >/dev/full 2>"$tmp/err"
+		status=$?
+	else
+		given="heun run with argv[0] hn"
+		spawn --argv0 hn "$tmp/report" "$heun_file" >/dev/full 2>"$tmp/err"
+	fi
+	reports_error ENOSPC
 }
 
 # Standard output /dev/full, and standard error a terminal, which is
