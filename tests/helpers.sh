@@ -99,7 +99,7 @@ traced_on() {
 	case $to_kind in
 	file) run "$@" ;;
 	pipe | socket)
-		spawn --out "full-$to_kind" --until "$to_trace" "$tmp/report" "$@" >"$tmp/out" 2>"$tmp/err"
+		spawn --out "full-$to_kind" "$tmp/report" "$@" >"$tmp/out" 2>"$tmp/err"
 		grep -qx 'fill intact' "$tmp/report" || fail "what filled the $to_kind did not reach the reader intact"
 		;;
 	terminal)

@@ -1,7 +1,7 @@
 """Run a program where the shell cannot put it, and say how it ended.
 
     python3 tests/spawn.py [--ignore] [--fsize BYTES[,BYTES...] [--lift FILE]] [--nonblock] [--out KIND]
-                           [--err pty] [--type TEXT] [--until FILE] [--argv0 NAME] [--seek OFFSET]
+                           [--err pty] [--type TEXT] [--signal NAME] [--argv0 NAME] [--seek OFFSET]
                            REPORT CMD [ARG...]
 
 CMD gets this helper's standard input, output and error, with SIGPIPE and
@@ -25,11 +25,9 @@ standard output:
                    a Unix-domain socket of that kind whose peer has gone
     closed-tcp     a TCP connection on loopback whose peer has closed it
     reset-tcp      a TCP connection on loopback whose peer has reset it
-    full-pipe      a pipe filled to its capacity, whose reader waits a second
-                   before it reads, or with --until until FILE is no longer
-                   empty, if that is sooner (a trace of CMD, once CMD has
-                   begun a call traced), and non-blocking with --nonblock;
-                   what CMD added is copied to ours
+    full-pipe      a pipe filled to its capacity, whose reader reads once
+                   CMD waits (below), and non-blocking with --nonblock; what
+                   CMD added is copied to ours
     full-socket    the same, of a Unix-domain stream socket
     pty            a new terminal of 80 columns and 24 rows, which is CMD's
                    standard input, output and error and its controlling
@@ -42,13 +40,22 @@ standard output is ours, or what --out gives; what the terminal shows is
 copied to our standard error. --type, with a terminal, types TEXT on it
 before CMD starts, as a user types ahead.
 
+CMD waits once every task of CMD and of the processes it has started has
+been asleep (state S) for 20 ms straight, looked at every millisecond, or
+once CMD has ended, or 2 s after it started at most. --signal sends CMD the
+signal NAME (TERM, INT, ...) then, at its default action, unblocked, and
+with core dumps off (RLIMIT_CORE 0); a full pipe or socket is then read
+only once CMD has ended, and CMD still running 2 s after the signal is
+killed ("ended timeout").
+
 REPORT receives one line "ended exit N", "ended signal NAME" or "ended
-timeout" (CMD still running after 10 s, and killed), then "flags BEFORE AFTER",
-the status flags of our standard output's open file before and after, in
-hex; with --fsize, "fsize hard N" or "fsize hard unlimited", the hard limit
-it left; with --lift, "lifted N of M", the limits it lifted, fewer than
-all where CMD ended first; with --seek, "offset N", that offset after; with
-a terminal, "modes same" or "modes changed", the terminal's modes after
+timeout" (CMD still running after 10 s, and killed); then for each of CMD's
+descriptors 0, 1 and 2 "flags FD BEFORE AFTER", the status flags of its
+open file before CMD and once CMD has ended, in hex, or "closed"; with
+--fsize, "fsize hard N" or "fsize hard unlimited", the hard limit it left;
+with --lift, "lifted N of M", the limits it lifted, fewer than all where
+CMD ended first; with --seek, "offset N", that offset after; with a
+terminal, "modes same" or "modes changed", the terminal's modes after
 against before; with --type, "pending N", the bytes a reader of the
 terminal still finds after CMD, and "pending intact" where they are TEXT,
 or "pending changed"; with --out full-pipe or full-socket, "fill N", the
@@ -84,7 +91,7 @@ parser.add_argument(
 )
 parser.add_argument("--err", choices=["pty"])
 parser.add_argument("--type")
-parser.add_argument("--until")
+parser.add_argument("--signal", type=lambda name: signal.Signals["SIG" + name])
 parser.add_argument("report")
 parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
@@ -114,13 +121,16 @@ def child():
         resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
     if terminal:
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+    if args.signal is not None:
+        signal.signal(args.signal, signal.SIG_DFL)
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, [args.signal])
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
 if args.seek is not None:
     os.lseek(1, args.seek, os.SEEK_SET)
 if args.nonblock:
     fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK)
-before = fcntl.fcntl(1, fcntl.F_GETFL)
 streams = {}
 master = reader = None
 if args.out == "closed-pipe":
@@ -171,6 +181,21 @@ if terminal:
     if args.type is not None:
         os.write(master, args.type.encode())
 
+
+
+def flags():
+    """The status flags of the open file of each of CMD's descriptors 0, 1
+    and 2, as we hold it, in hex, or "closed"."""
+    got = []
+    for fd in (streams.get(name, n) for n, name in enumerate(("stdin", "stdout", "stderr"))):
+        try:
+            got.append(f"{fcntl.fcntl(fd, fcntl.F_GETFL):#x}")
+        except OSError:
+            got.append("closed")
+    return got
+
+
+before = flags()
 argv = args.cmd if args.argv0 is None else [args.argv0] + args.cmd[1:]
 proc = subprocess.Popen(argv, executable=args.cmd[0], preexec_fn=child, start_new_session=terminal, **streams)
 deadline = time.monotonic() + 10
@@ -222,22 +247,67 @@ def ending():
         return "timeout"
 
 
+def states():
+    """The state of each task of CMD and of the processes it has started,
+    "gone" for one that ended while they were read."""
+    found, pids = [], [proc.pid]
+    for pid in pids:
+        try:
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/stat") as f:
+                    found.append(f.read().rsplit(")", 1)[1].split()[0])
+                with open(f"/proc/{pid}/task/{task}/children") as f:
+                    pids += [int(p) for p in f.read().split()]
+        except (FileNotFoundError, ProcessLookupError):
+            found.append("gone")
+    return found
+
+
+def waits():
+    """Return once CMD waits, as the opening comment says."""
+    cap = time.monotonic() + 2
+    asleep = None
+    while proc.poll() is None and time.monotonic() < cap:
+        if all(s == "S" for s in states()):
+            asleep = asleep or time.monotonic()
+            if time.monotonic() - asleep >= 0.02:
+                return
+        else:
+            asleep = None
+        time.sleep(0.001)
+
+
+def end():
+    """How CMD ended, as ending() says, once the status flags of its open
+    files are taken; our end of a full pipe or socket is closed then, so
+    that its reader finds its end once CMD's processes have closed theirs."""
+    how = ending()
+    after[:] = flags()
+    if args.out in ("full-pipe", "full-socket"):
+        os.close(out)
+    return how
+
+
 # What CMD writes is read as it comes, from the terminal at once, and from
-# the full pipe a second later, or once the file --until names holds
-# something; the pipe is read to its end, which comes when CMD has closed
-# it, the terminal until nothing more comes.
+# the full pipe once CMD waits, or with --signal once it has ended; the pipe
+# is read to its end, which comes when CMD has closed it and CMD has ended,
+# the terminal until nothing more comes.
 source = master
-if args.out in ("full-pipe", "full-socket"):
-    os.close(out)
-    wait = time.monotonic() + 1
-    while time.monotonic() < wait and not (args.until and os.path.isfile(args.until) and os.path.getsize(args.until)):
-        time.sleep(0.005)
-    source = reader
-got = b""
+after = []
 ended = None
+if args.out in ("full-pipe", "full-socket"):
+    source = reader
+if source == reader or args.signal is not None:
+    waits()
+if args.signal is not None and proc.poll() is None:
+    proc.send_signal(args.signal)
+    deadline = min(deadline, time.monotonic() + 2)
+    if source == reader:
+        ended = end()
+got = b""
 while source is not None:
     if ended is None and (proc.poll() is not None or time.monotonic() > deadline):
-        ended = ending()
+        ended = end()
     if select.select([source], [], [], 0.2 if ended is not None else 0.05)[0]:
         try:
             b = os.read(source, 65536)
@@ -251,8 +321,8 @@ while source is not None:
     if ended is not None and (source == master or ended == "timeout"):
         break
 if ended is None:
-    # Standard output is CMD's own, or the pipe's end came first.
-    ended = ending()
+    # Standard output is CMD's own.
+    ended = end()
 if args.out in ("full-pipe", "full-socket"):
     report += [f"fill {fill}", "fill " + ("intact" if got[:fill] == b"f" * fill else "changed")]
     got = got[fill:]
@@ -283,8 +353,7 @@ elif ended < 0:
     how = "signal " + signal.Signals(-ended).name[3:]
 else:
     how = f"exit {ended}"
-after = fcntl.fcntl(1, fcntl.F_GETFL)
 if args.seek is not None:
     report.append(f"offset {os.lseek(1, 0, os.SEEK_CUR)}")
 with open(args.report, "w") as f:
-    print(f"ended {how}", f"flags {before:#x} {after:#x}", *report, sep="\n", file=f)
+    print(f"ended {how}", *(f"flags {n} {b} {a}" for n, (b, a) in enumerate(zip(before, after))), *report, sep="\n", file=f)

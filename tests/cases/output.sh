@@ -1,7 +1,8 @@
 #!/bin/sh
 # What was in the output file before heun, and what comes after, stays as it
-# was; the file keeps the mode the shell gave it and its open file its status
-# flags, for the next writer; and a slow reader still gets the whole table.
+# was; the file keeps the mode the shell gave it, the open files of standard
+# input, output and error their status flags, for the next program that
+# uses them; and a slow reader still gets the whole table.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                 needs           body
@@ -61,32 +62,52 @@ mode() {
 # Appended to, with O_APPEND, and with O_NONBLOCK as well; and opened for
 # reading and writing without O_APPEND (1<>file) over a file of 300 bytes,
 # where the table lands at the caller's offset, the file's start, over its
-# first bytes, and the rest stays as it was.
+# first bytes, and the rest stays as it was; standard input and error are
+# files. Then standard input, output and error each a pipe. After each run,
+# the open file of each of the three has the status flags it had before,
+# for the next program that reads or writes it.
 flags() {
 	plain_table
 	head -c 300 /dev/zero | tr '\0' o >"$tmp/earlier"
-	for how in "" --nonblock over; do
+	: >"$tmp/in"
+	mkfifo "$tmp/in.pipe" "$tmp/out.pipe" "$tmp/err.pipe" || fail "mkfifo failed"
+	for how in "" --nonblock over pipes; do
 		if [ "$how" = over ]; then
 			given="heun 1<>file, over a file of 300 bytes"
 			cp "$tmp/earlier" "$tmp/out"
-			spawn "$tmp/report" "$heun" 1<>"$tmp/out" 2>"$tmp/err"
+			spawn "$tmp/report" "$heun" <"$tmp/in" 1<>"$tmp/out" 2>"$tmp/err"
 			exited_clean
 			{ cat "$tmp/plain" && tail -c "+$(($(wc -c <"$tmp/plain") + 1))" "$tmp/earlier"; } >"$tmp/want"
 			cmp -s "$tmp/want" "$tmp/out" ||
 				fail "the file is not the table over its first bytes, then the rest as it was:" "$(od -c "$tmp/out")"
+		elif [ "$how" = pipes ]; then
+			given="standard input, output and error pipes"
+			: >"$tmp/in.pipe" &
+			cat "$tmp/out.pipe" >"$tmp/out" &
+			fl_out=$!
+			cat "$tmp/err.pipe" >"$tmp/err" &
+			fl_err=$!
+			spawn "$tmp/report" "$heun" <"$tmp/in.pipe" >"$tmp/out.pipe" 2>"$tmp/err.pipe"
+			wait "$fl_out" "$fl_err"
+			same_as_plain
 		else
 			given="heun >>file${how:+, O_NONBLOCK set}"
 			: >"$tmp/out"
-			spawn $how "$tmp/report" "$heun" >>"$tmp/out" 2>"$tmp/err"
+			spawn $how "$tmp/report" "$heun" <"$tmp/in" >>"$tmp/out" 2>"$tmp/err"
 			same_as_plain
 		fi
-		flags=$(sed -n 's/^flags //p' "$tmp/report")
-		[ "${flags% *}" = "${flags#* }" ] ||
-			fail "the open file's status flags were ${flags% *} before heun and ${flags#* } after"
+		awk_finds "the status flags of an open file of heun's changed" '$1 == "flags" {
+				n++
+				if ($3 != $4) { print "descriptor " $2 ": " $3 " before heun, " $4 " after"; bad = 1 }
+			}
+			END {
+				if (n != 3) { print "the report gives the flags of " n + 0 " descriptors, not 3"; bad = 1 }
+				exit bad
+			}' "$tmp/report"
 	done
 }
 
-# A pipe already full, whose reader waits a second before it reads: heun's
+# A pipe already full, whose reader reads only once heun waits: heun's
 # write waits too, and the whole table arrives.
 slow_reader() {
 	plain_table

@@ -10,8 +10,10 @@ terminal.typed_ahead     terminal,python3   typed_ahead
 terminal.console         console,python3    console
 '
 
-# It ends by itself, the terminal shows the table and nothing else, and its
-# modes are as they were.
+# It ends by itself, the terminal shows the table and nothing else, its
+# modes are as they were, and so are the status flags of its open file,
+# which standard input, output and error share: O_NONBLOCK left there would
+# make the shell's next read fail.
 interactive() {
 	plain_table
 	spawn --out pty "$tmp/report" "$heun" >"$tmp/got" 2>"$tmp/err"
@@ -20,6 +22,14 @@ interactive() {
 	with_crlf "$tmp/plain" >"$tmp/want"
 	cmp -s "$tmp/want" "$tmp/got" || fail "the terminal shows other than the table:" "$(od -c "$tmp/got")"
 	grep -qx 'modes same' "$tmp/report" || fail "the terminal's modes are not as they were before heun"
+	awk_finds "the status flags of the terminal's open file changed" '$1 == "flags" {
+			n++
+			if ($3 != $4) { print "descriptor " $2 ": " $3 " before heun, " $4 " after"; bad = 1 }
+		}
+		END {
+			if (n != 3) { print "the report gives the flags of " n + 0 " descriptors, not 3"; bad = 1 }
+			exit bad
+		}' "$tmp/report"
 }
 
 # Lines typed ahead on the terminal before heun starts, and one not yet

@@ -17,6 +17,7 @@ write_error.file_size_partial     signals,python3                      file_size
 write_error.sigxfsz_partial       signals,python3                      file_size_limit 100 default
 write_error.broken_pipe           signals,python3                      reader_gone pipe ignored
 write_error.sigpipe               signals,python3                      reader_gone pipe default
+write_error.sent_signals          signals,python3                      sent_signals HUP INT QUIT TERM USR1 USR2 ALRM
 write_error.socket                signals,python3                      reader_gone socket ignored default
 write_error.seqpacket             sockets,python3                      peer_gone seqpacket EPIPE
 write_error.datagram              sockets,python3                      peer_gone datagram ECONNREFUSED
@@ -26,7 +27,8 @@ write_error.terminal              terminal,tracing,strace,python3      terminal_
 write_error.close                 tracing,strace                       close_fails
 write_error.fails_once            tracing,strace                       fails_once
 write_error.english_words         translated_locale,dev_full           english_words
-write_error.nonblocking           modes,python3                        full_nonblocking
+write_error.nonblocking           modes,python3                        full_nonblocking untraced
+write_error.nonblocking_traced    modes,tracing,strace,python3         full_nonblocking traced
 '
 
 # lost_to full|closed ERRNO: standard output /dev/full, or closed; with
@@ -172,6 +174,21 @@ reader_gone() {
 	done
 }
 
+# sent_signals NAME...: heun waits on a full pipe, whose reader reads only
+# once heun has ended, and is sent each signal NAME in turn, at its default
+# action, as a user sends it with kill, a key of the terminal or a hang-up:
+# the signal ends heun, which writes nothing to standard error, and
+# nothing of the table reaches the reader.
+sent_signals() {
+	for ss_signal; do
+		given="SIG$ss_signal sent while heun waits on a full pipe"
+		spawn --out full-pipe --signal "$ss_signal" "$tmp/report" "$heun" >"$tmp/out" 2>"$tmp/err"
+		grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
+		killed_by "$ss_signal"
+		[ ! -s "$tmp/out" ] || fail "the reader found part of the table:" "$(od -c "$tmp/out")"
+	done
+}
+
 # peer_gone seqpacket|datagram ERRNO: a Unix-domain socket of that kind,
 # whose peer has gone: the write fails with ERRNO, and no signal, even at
 # SIGPIPE's default, ends heun.
@@ -280,13 +297,59 @@ fails_once() {
 		fail "exit status 1 and the message for EIO, but the whole table was written before it"
 }
 
-# A pipe already full and left non-blocking, as a caller may leave it: the
-# write fails at once, heun says so, and the reader finds no table.
+# The calls that wait or sleep, on an event, a signal or a time, with a time
+# limit or none; a limit of 0 only asks whether a call would wait.
+waits='nanosleep,clock_nanosleep,clock_nanosleep_time64,pause,rt_sigsuspend,poll,ppoll,ppoll_time64,select,_newselect,pselect6,pselect6_time64,epoll_wait,epoll_pwait,epoll_pwait2,rt_sigtimedwait,rt_sigtimedwait_time64,futex,futex_time64,futex_waitv'
+
+# full_nonblocking untraced|traced: a pipe already full and left
+# non-blocking, as a caller may leave it, whose reader reads once heun waits
+# or has ended: the write fails at once, heun says so, and the reader finds
+# no table, not even after the message. Traced (strace -y names the pipe
+# of each descriptor), after the first call that failed to move bytes to
+# the pipe with EAGAIN, heun moves nothing more there, through whichever
+# descriptor, and waits for nothing: it does not try again, at once or
+# later.
 full_nonblocking() {
-	spawn --nonblock --out full-pipe "$tmp/report" "$heun" >"$tmp/out" 2>"$tmp/err"
+	fn_how=$1
+	set -- "$heun"
+	[ "$fn_how" = untraced ] || set -- strace -f -qq -y -e signal=none -o "$tmp/trace" \
+		-e "trace=$(printf '%s' "$moves,$waits" | sed 's/^/?/; s/,?*/,?/g')" "$@"
+	spawn --nonblock --out full-pipe "$tmp/report" "$@" >"$tmp/out" 2>"$tmp/err"
 	grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
 	[ ! -s "$tmp/out" ] || fail "the reader found part of the table after all:" "$(od -c "$tmp/out")"
 	reports_error EAGAIN
+	[ "$fn_how" = traced ] || return 0
+	grep -q '<pipe:[[].* = -1 EAGAIN ' "$tmp/trace" ||
+		skip "strace saw no call to the pipe fail with EAGAIN; the trace:" "$(contents "$tmp/trace")"
+	awk_finds "after the write that failed with EAGAIN it went on" -v is_move="$is_move" -v waits=",$waits," '
+		{
+			line = $0
+			sub(/^[0-9]+ +/, "", line)
+			call = line
+			sub(/[(].*/, "", call)
+		}
+		pipe == "" {
+			if (line ~ is_move && line ~ / = -1 EAGAIN / && (i = index(line, "<pipe:[")) > 0) {
+				pipe = substr(line, i)
+				pipe = substr(pipe, 1, index(pipe, "]>") + 1)
+			}
+			next
+		}
+		line ~ is_move && index(line, pipe) { print "it moved data to the pipe again: " $0; bad = 1 }
+		index(waits, "," call ",") && !(call ~ /^futex/ && line !~ /WAIT|LOCK/) {
+			# Waits but for a limit of 0, in milliseconds or as a time.
+			zero = 0
+			if (call ~ /^(poll|epoll_wait|epoll_pwait)$/ && match(line, /[]], [0-9]+, -?[0-9]+/)) {
+				split(substr(line, RSTART, RLENGTH), t, ", ")
+				zero = t[3] == 0
+			} else if (line ~ /tv_[a-z]*sec=/) {
+				zero = 1
+				for (s = line; match(s, /tv_[a-z]*sec=[0-9]+/); s = substr(s, RSTART + RLENGTH))
+					if (substr(s, RSTART, RLENGTH) !~ /=0$/) zero = 0
+			}
+			if (!zero) { print "it waited: " $0; bad = 1 }
+		}
+		END { exit bad }' "$tmp/trace"
 }
 
 # In a locale whose language the C library speaks, with its translations
