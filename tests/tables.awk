@@ -32,7 +32,9 @@
 # topic file, whose comment above it opens with the body's name and the
 # words its row may give it, up to a colon, or, where it takes none, says
 # what it checks otherwise; the row gives it only those words; and every
-# function of the topic file is the body of a row.
+# function of the topic file, in whichever form the shell allows it is
+# written (name() {, name () {, or name() and its brace on the next line),
+# is the body of a row.
 
 BEGIN {
 	q = "'"
@@ -54,14 +56,22 @@ table != "" {
 	next
 }
 FNR == NR {
-	if (match($0, /^need_[a-z0-9_]*[(][)]/)) defined[substr($0, 6, RLENGTH - 7)] = 1
+	if (match($0, /^need_[A-Za-z0-9_]*[ \t]*[(][ \t]*[)]/)) {
+		dn = substr($0, 6)
+		sub(/[ \t]*[(].*/, "", dn)
+		defined[dn] = 1
+	}
 	next
 }
 # In a topic file: its functions, and whether a comment stands right above
 # each, whose first line is kept.
 /^#/ { if (!c) first = $0; c = 1; next }
-/^[a-z_][a-z0-9_]*[(][)] [{]$/ {
-	f = substr($0, 1, index($0, "(") - 1)
+# A function is a name and () at a line's start, blanks or none between,
+# written however its body follows: "name() {", "name () {", or "name()"
+# with its brace on the next line.
+/^[A-Za-z_][A-Za-z0-9_]*[ \t]*[(][ \t]*[)]/ {
+	f = $0
+	sub(/[ \t]*[(].*/, "", f)
 	body[f] = 1; commented[f] = c; comment[f] = c ? first : ""; c = 0
 	next
 }
