@@ -175,10 +175,12 @@ function check_row(file,   n, t, b, nn, k, ns, here, synopsis, args, w) {
 }
 
 # count: the figures of the README, from every topic's rows: the cases a
-# build with none of the words registers (a native POSIX build without a
-# sanitizer), those of them that skip on a system with only the README's
-# set-up (a need with a package) and in a container as well (a need that a
-# container lacks); and the cases a build of the words given registers.
+# build with none of the words registers (a native POSIX build, linked
+# dynamically and without a sanitizer, as the README's commands build it;
+# a static one registers fewer), those of them that skip on a system with
+# only the README's set-up (a need with a package) and where no mount
+# namespace can be made as well (a need whose container is no); and the
+# cases a build of the words given registers.
 function count(   r, plain, here, fresh, boxed, nn, k, ns, none, cases, skips, container, registered) {
 	for (r = 1; r <= nrows; r++) {
 		$0 = rows[r]
