@@ -142,14 +142,13 @@ need_strace() {
 # A mount namespace of the case's own, for a small file system, as
 # in_mount_ns makes it: with CAP_SYS_ADMIN, or else in a user namespace of
 # its own, where one can be made and mount in; a chroot allows none, nor do
-# some systems and containers, and an unshare older than util-linux 2.38
-# cannot map the user to itself in one. The probe mounts, since some
-# systems let a user make a user namespace but not mount in it.
+# some systems and containers. The probe mounts, since some systems let a
+# user make a user namespace but not mount in it.
 need_mount_ns() {
 	have unshare || return 1
 	unshare -m true 2>/dev/null && return 0
 	nmn_err=$(unshare -c --keep-caps -m mount -t tmpfs -o size=4k tmpfs "$tmp/cwd" 2>&1) ||
-		lacks "no mount namespace of its own, for a small file system: unshare -m needs CAP_SYS_ADMIN, which this process lacks, and unshare -c --keep-caps -m (util-linux 2.38) a user namespace to mount in, which it cannot make here ($(printf '%s\n' "$nmn_err" | head -n 1))"
+		lacks "no mount namespace of its own, for a small file system: unshare -m needs CAP_SYS_ADMIN, which this process lacks, and unshare -c --keep-caps -m a user namespace to mount in, which it cannot make here ($(printf '%s\n' "$nmn_err" | head -n 1))"
 }
 need_comma_locale() {
 	comma_locale >/dev/null || comma_locale
