@@ -148,6 +148,9 @@ function scan(file, s,   n, i, c, c2, e, chunk, d) {
 				word = saved_word[top]; hasword = 1; lit = 0; wline = saved_wline[top]; quoted = saved_quoted[top]
 				cmdpos = saved_cmdpos[top]; after = saved_after[top]; target = saved_target[top]; forwords = saved_forwords[top]
 				top--
+				# In a here-document's body the substitution is part of
+				# no word: the next command's first word is still to come.
+				if (kind[top] == "hd") clear()
 				continue
 			}
 			# A function's body follows its name's parentheses.

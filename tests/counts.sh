@@ -13,15 +13,15 @@
 #
 #	skips      the cases that skip on a fresh system: "N of the M cases skip"
 #	cases      the cases a build registers: M
-#	container  those that skip without CAP_SYS_ADMIN as well: "and K of
-#	           them as another user or in a container without CAP_SYS_ADMIN"
+#	container  those that skip where no mount namespace can be made as
+#	           well: "and K of them where no mount namespace can be made"
 #	packages   what the skipping cases lack: "`apt-get install PACKAGE...`
 #	           installs what they lack"
 readme_count() {
 	tr '\n' ' ' <"$2" | tr -s ' ' | case $1 in
 	skips) sed -n 's/.* \([0-9][0-9]*\) of the [0-9][0-9]* cases skip.*/\1/p' ;;
 	cases) sed -n 's/.* [0-9][0-9]* of the \([0-9][0-9]*\) cases skip.*/\1/p' ;;
-	container) sed -n 's/.* and \([0-9][0-9]*\) of them as another user or in a container without CAP_SYS_ADMIN.*/\1/p' ;;
+	container) sed -n 's/.* and \([0-9][0-9]*\) of them where no mount namespace can be made.*/\1/p' ;;
 	packages) sed -n 's/.*`apt-get install \([^`]*\)` installs what they lack.*/\1/p' ;;
 	esac
 }

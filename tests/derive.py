@@ -9,6 +9,10 @@ value by about 1e-15; the script refuses to print a table with a value within
 1e-9 of a boundary, and reports on standard error how far the nearest one is.
 
     python3 tests/derive.py >tests/expected.new && mv tests/expected.new tests/expected.txt
+
+With --problem it prints instead the problem it solves, in the words and
+notation of the README and heun(1): the equation and its starting value on
+one line, the interval and the steps on the next.
 """
 
 import math
@@ -16,8 +20,29 @@ import sys
 from fractions import Fraction as F
 
 
+# The problem, each constant as the decimal it is written as.
+GROWTH, FORCING, SHRINK = "0.4", "0.002", "0.2"
+X0, Y0, H, STEPS = "0.1", "1.0408", "0.1", 9
+
+
 def f(x, y):
-    return F("0.4") * y + F("0.002") * x * (1 - F("0.2") * x)
+    return F(GROWTH) * y + F(FORCING) * x * (1 - F(SHRINK) * x)
+
+
+def decimal(v):
+    """v, a fraction with a finite decimal form, as it is written."""
+    for places in range(10):
+        if v * 10**places == int(v * 10**places):
+            return f"{float(v):.{places}f}"
+    sys.exit(f"{v} has no short decimal form")
+
+
+if sys.argv[1:] == ["--problem"]:
+    words = "zero one two three four five six seven eight nine ten".split()
+    end = F(X0) + STEPS * F(H)
+    print(f"y' = {GROWTH} y + {FORCING} x (1 - {SHRINK} x),    y({X0}) = {Y0}")
+    print(f"from x = {X0} to x = {decimal(end)} in {words[STEPS]} steps of h = {H}")
+    sys.exit(0)
 
 
 margin = F(1)
@@ -34,9 +59,9 @@ def six_decimals(v):
     return f"{n // 10**6}.{n % 10**6:06d}"
 
 
-x, y, h = F("0.1"), F("1.0408"), F("0.1")
+x, y, h = F(X0), F(Y0), F(H)
 points = [(x, y)]
-for _ in range(9):
+for _ in range(STEPS):
     k1 = f(x, y)
     yz = y + h * k1
     k2 = f(x + h, yz)

@@ -314,3 +314,16 @@ first_cells() {
 			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$1"
 }
 
+# in_mount_ns COMMAND [ARG...]: COMMAND run in a mount namespace of its
+# own, where it may mount: made with CAP_SYS_ADMIN where this process has
+# it, else in a user namespace of its own, where the user is itself and
+# keeps the capabilities it has there, so that what it mounts is its own and
+# mount reads back the owner of a file system it made (need_mount_ns says
+# where neither can be made).
+in_mount_ns() {
+	if unshare -m true 2>/dev/null; then
+		unshare -m "$@"
+	else
+		unshare -c --keep-caps -m "$@"
+	fi
+}

@@ -27,8 +27,10 @@ dynamic        not static
 # The needs, one a row: a need's name; its platform; the Debian package
 # that provides it, where it is a tool that a system with only the README's
 # set-up lacks (- where every such system has it); what shows that package
-# installed, a command or a path; whether a container without CAP_SYS_ADMIN
-# has it; and, to the line's end, what it is. A case that relies on a need
+# installed, a command or a path; whether it is had where no mount
+# namespace can be made (container), that is without CAP_SYS_ADMIN and
+# without a user namespace, as in a container's root or as another user in
+# a chroot; and, to the line's end, what it is. A case that relies on a need
 # its build lacks by its platform is not listed there, so not registered;
 # run by hand, it skips with the reason. The figures the README states about
 # the suite are counted from these rows and the topics' tables, and CI
@@ -152,11 +154,16 @@ need_large_file() {
 	[ "$nlf_status" -eq 0 ] ||
 		lacks "no sparse file of 3 GiB here, in the file system or within the file-size limit (truncate: ${nlf_err##*: })"
 }
-# A mount namespace of the case's own, for a small file system.
+# A mount namespace of the case's own, for a small file system, as
+# in_mount_ns makes it: with CAP_SYS_ADMIN, or else in a user namespace of
+# its own, where one can be made and mount in; a chroot allows none, nor do
+# some systems and containers. The probe mounts, since some systems let a
+# user make a user namespace but not mount in it.
 need_mount_ns() {
 	have unshare || return 1
-	nmn_err=$(unshare -m true 2>&1) ||
-		lacks "no mount namespace of its own, for a small file system: unshare -m needs CAP_SYS_ADMIN, which this process lacks (unshare: ${nmn_err##*: })"
+	unshare -m true 2>/dev/null && return 0
+	nmn_err=$(unshare -c --keep-caps -m mount -t tmpfs -o size=4k tmpfs "$tmp/cwd" 2>&1) ||
+		lacks "no mount namespace of its own, for a small file system: unshare -m needs CAP_SYS_ADMIN, which this process lacks, and unshare -c --keep-caps -m a user namespace to mount in, which it cannot make here ($(printf '%s\n' "$nmn_err" | head -n 1))"
 }
 need_comma_locale() {
 	comma_locale >/dev/null || comma_locale
@@ -224,9 +231,15 @@ need_translated_locale() {
 # git, and a source tree that is a git checkout of its own, whose tracked
 # files are the project's: a copy without .git, an export, or a tree inside
 # another project's checkout cannot tell its own files from a user's.
+# A checkout that another user owns git refuses to read, for safety, unless
+# its configuration names it a safe directory.
 need_git() {
 	have git || return 1
 	if ! ng_top=$(git -C "$here/.." rev-parse --show-toplevel 2>"$tmp/git.err"); then
+		if grep -qE 'dubious ownership|owned by someone else' "$tmp/git.err"; then
+			lacks "the source tree is a git checkout that another user owns, which git refuses to read for this one, so which of its files are the project's cannot be told (git config --global --add safe.directory PATH lets it read one)"
+			return
+		fi
 		lacks "the source tree is no git checkout, so which of its files are the project's cannot be told (git: $(head -n 1 "$tmp/git.err"))"
 		return
 	fi

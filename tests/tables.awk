@@ -33,7 +33,9 @@
 # topic file, whose comment above it opens with the body's name and the
 # words its row may give it, up to a colon, or, where it takes none, says
 # what it checks otherwise; the row gives it only those words; and every
-# function of the topic file is the body of a row.
+# function of the topic file, in whichever form the shell allows it is
+# written (name() {, name () {, or name() and its brace on the next line),
+# is the body of a row.
 
 BEGIN {
 	q = "'"
@@ -55,14 +57,22 @@ table != "" {
 	next
 }
 FNR == NR {
-	if (match($0, /^need_[a-z0-9_]*[(][)]/)) defined[substr($0, 6, RLENGTH - 7)] = 1
+	if (match($0, /^need_[A-Za-z0-9_]*[ \t]*[(][ \t]*[)]/)) {
+		dn = substr($0, 6)
+		sub(/[ \t]*[(].*/, "", dn)
+		defined[dn] = 1
+	}
 	next
 }
 # In a topic file: its functions, and whether a comment stands right above
 # each, whose first line is kept.
 /^#/ { if (!c) first = $0; c = 1; next }
-/^[a-z_][a-z0-9_]*[(][)] [{]$/ {
-	f = substr($0, 1, index($0, "(") - 1)
+# A function is a name and () at a line's start, blanks or none between,
+# written however its body follows: "name() {", "name () {", or "name()"
+# with its brace on the next line.
+/^[A-Za-z_][A-Za-z0-9_]*[ \t]*[(][ \t]*[)]/ {
+	f = $0
+	sub(/[ \t]*[(].*/, "", f)
 	body[f] = 1; commented[f] = c; comment[f] = c ? first : ""; c = 0
 	next
 }
@@ -169,10 +179,12 @@ function check_row(file,   n, t, b, nn, k, ns, here, synopsis, args, w) {
 }
 
 # count: the figures of the README, from every topic's rows: the cases a
-# build with none of the words registers (a native POSIX build without a
-# sanitizer), those of them that skip on a system with only the README's
-# set-up (a need with a package) and in a container as well (a need that a
-# container lacks); and the cases a build of the words given registers.
+# build with none of the words registers (a native POSIX build, linked
+# dynamically and without a sanitizer, as the README's commands build it;
+# a static one registers fewer), those of them that skip on a system with
+# only the README's set-up (a need with a package) and where no mount
+# namespace can be made as well (a need whose container is no); and the
+# cases a build of the words given registers.
 function count(   r, plain, here, fresh, boxed, nn, k, ns, none, cases, skips, container, registered) {
 	for (r = 1; r <= nrows; r++) {
 		$0 = rows[r]

@@ -8,6 +8,7 @@ guide.packages        -      guide_packages
 guide.presets         -      guide_presets
 guide.layout          -      guide_layout
 guide.layout_tracked  git    guide_layout_tracked
+guide.long_argument   -      guide_long_argument
 '
 guide=$(dirname -- "$0")/../../CONTRIBUTING.md
 
@@ -98,6 +99,23 @@ guide_layout_tracked() {
 		[ -n "$covered" ] || printf '%s\n' "$f"
 	done <"$tmp/tracked" >"$tmp/stray"
 	[ ! -s "$tmp/stray" ] || fail "CONTRIBUTING.md's Layout does not name what git tracks:" "$(cat "$tmp/stray")"
+}
+
+# The length the guide gives for invocation.odd_args' long argument on
+# Windows is the one that case passes there, and within the limit the guide
+# gives for a command line, which its thousands may separate by commas.
+guide_long_argument() {
+	stated=$(tr '\n' ' ' <"$guide" | tr -s ' ' |
+		sed -n 's/.*long argument of `invocation[.]odd_args` is \([0-9,]*\) characters, within its limit of \([0-9,]*\) .*/\1 \2/p' |
+		tr -d ,)
+	limit=${stated#* } stated=${stated% *}
+	[ -n "$stated" ] ||
+		fail "CONTRIBUTING.md does not say how long invocation.odd_args' argument is on Windows, within what limit"
+	passed=$(sed -n 's/^[ \t]*\[ -z "$windows" \] || long=\([0-9]*\)$/\1/p' "$here/cases/invocation.sh")
+	[ -n "$passed" ] || fail "tests/cases/invocation.sh sets no long argument for Windows, where the guide says $stated characters"
+	[ "$stated" = "$passed" ] ||
+		fail "CONTRIBUTING.md says invocation.odd_args' argument is $stated characters on Windows, where the case passes $passed"
+	[ "$passed" -le "$limit" ] || fail "the argument, $passed characters, is beyond the limit the guide gives, $limit"
 }
 
 # shellcheck source=../lib.sh

@@ -204,7 +204,7 @@ tmp_unusable() {
 	[ -d /mnt ] || skip "no /mnt, to keep the real /tmp in view while a small one covers it"
 	plain_table
 	# shellcheck disable=SC2086 # the shell and its options
-	unshare -m $test_shell -c '
+	in_mount_ns $test_shell -c '
 		how=$1 tmp=$2 heun=$3 heun_dir=$4
 		mount --rbind /tmp /mnt && mount -t tmpfs -o size=64k tmpfs /tmp || exit 2
 		for d in "$tmp" "$heun_dir"; do

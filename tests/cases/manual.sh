@@ -6,6 +6,8 @@ cases='
 # name                   needs        body
 manual.examples          -            manual_examples
 manual.render            groff        manual_renders
+manual.problem           python3      manual_problem
+manual.date              git          manual_date
 '
 
 # Each "$ command" line of EXAMPLES, run with this heun first on PATH,
@@ -58,6 +60,46 @@ manual_renders() {
 	groff -man -ww -z "$here/../heun.1" >"$tmp/out" 2>"$tmp/err" ||
 		fail "groff failed:" "$(contents "$tmp/err")"
 	[ ! -s "$tmp/err" ] || fail "groff warns:" "$(cat "$tmp/err")"
+}
+
+# The problem the page states is the one tests/derive.py solves, in the
+# same notation once the page's markup is taken off: the equation and its
+# starting value, the first line of an example, and the interval and the
+# steps in the prose.
+manual_problem() {
+	python3 "$here/derive.py" --problem >"$tmp/problem" 2>"$tmp/err" ||
+		fail "derive.py --problem failed:" "$(contents "$tmp/err")"
+	sed -n 1p "$tmp/problem" >"$tmp/want"
+	interval=$(sed -n 2p "$tmp/problem")
+	awk_to "$tmp/page" -v shown="$tmp/shown" '
+		{ gsub(/\\f[BIRP]/, ""); gsub(/\\-/, "-") }
+		/^[.]SH/ { if (on) exit; on = $2 == "DESCRIPTION"; next }
+		!on { next }
+		/^[.]EX/ { ex = 1; next }
+		ex { if (!n++) print >shown; ex = 0; next }
+		/^[.](I|B|BR|IR|RB) / { sub(/^[.][A-Z]+ /, "") }
+		!/^[.]/ { printf "%s ", $0 }' "$here/../heun.1"
+	mv "$tmp/shown" "$tmp/got" 2>/dev/null || fail "heun(1)'s DESCRIPTION shows no example"
+	shows_now "heun(1)'s equation" "tests/derive.py --problem"
+	grep -qF -- "$interval" "$tmp/page" || fail "heun(1)'s DESCRIPTION does not say: $interval"
+}
+
+# The page's date, on its title line, is not older than the last commit
+# that changed the page, as its author dated it. In a shallow clone, the
+# oldest commit there shows every file as changed, so where that is the
+# one found, the last change cannot be told.
+manual_date() {
+	dated=$(sed -n 's/^[.]TH [^ ]* [^ ]* \([0-9-]*\) .*/\1/p' "$here/../heun.1")
+	[ -n "$dated" ] || fail "heun.1's title line gives no date"
+	git -C "$here/.." log -1 --format='%H %as' -- heun.1 >"$tmp/changed" 2>"$tmp/git.err" ||
+		fail "git log failed:" "$(contents "$tmp/git.err")"
+	read -r commit changed <"$tmp/changed" || fail "git knows no commit that changed heun.1"
+	shallow=$(git -C "$here/.." rev-parse --git-path shallow) &&
+		case $shallow in /*) ;; *) shallow=$here/../$shallow ;; esac
+	! grep -qx "$commit" "$shallow" 2>/dev/null ||
+		skip "the checkout is shallow, and its oldest commit is the last that git shows changing heun.1, so the page's last change cannot be told (git fetch --unshallow fetches the rest)"
+	[ "$(printf '%s\n%s\n' "$dated" "$changed" | LC_ALL=C sort | head -n 1)" = "$changed" ] ||
+		fail "heun.1 is dated $dated, before its last change, committed on $changed"
 }
 
 # shellcheck source=../lib.sh

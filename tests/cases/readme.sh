@@ -8,6 +8,8 @@ readme.accuracy          -            readme_accuracy_command
 readme.counts            case_count   readme_cases
 readme.error_figures     -            readme_error_figures
 readme.plot_data         -            readme_plot_data
+readme.problem           python3      readme_problem
+readme.cmake_versions    -            readme_cmake_versions
 '
 
 # The README's first code block is the output itself.
@@ -90,6 +92,75 @@ readme_plot_data() {
 	awk_to "$tmp/want" 'NR == 2 && /^<!-- drawn by .* from$/ { inside = 1; next } /^-->$/ { exit } inside' \
 		"$here/../docs/heun.svg"
 	shows_now "what docs/heun.svg was drawn from" "heun | awk -v plot=1 -f tests/accuracy.awk"
+}
+
+# The problem the README states is the one tests/derive.py solves, in the
+# same notation: the equation and its starting value, shown on a line of
+# their own, and the interval and the steps in the prose; and wherever the
+# prose gives the starting value again, it is that one.
+readme_problem() {
+	python3 "$here/derive.py" --problem >"$tmp/problem" 2>"$tmp/err" ||
+		fail "derive.py --problem failed:" "$(contents "$tmp/err")"
+	equation=$(sed -n 1p "$tmp/problem")
+	interval=$(sed -n 2p "$tmp/problem")
+	printf '%s\n' "$equation" >"$tmp/want"
+	awk_to "$tmp/got" '/^    y\047 = / { sub(/^    /, ""); sub(/,$/, ""); print; exit }' "$here/../README.md"
+	shows_now "the README's equation" "tests/derive.py --problem"
+	tr '\n' ' ' <"$here/../README.md" | tr -s ' ' >"$tmp/prose"
+	grep -qF -- "$interval" "$tmp/prose" || fail "the README does not say: $interval"
+	start=${equation##*,    }
+	x0=${start%%)*}
+	grep -oE "$(printf '%s' "$x0" | sed 's/[().]/[&]/g')[)] = [0-9]+([.][0-9]+)?" "$tmp/prose" |
+		grep -vxF -- "$start" >"$tmp/stray"
+	[ ! -s "$tmp/stray" ] || fail "the README gives another starting value than $start:" "$(cat "$tmp/stray")"
+}
+
+# Each version of CMake that the documents and the build's comments say
+# heun needs is the one the build requires: the oldest, that of
+# cmake_minimum_required in CMakeLists.txt; the presets', that of
+# cmakeMinimumRequired in CMakePresets.json. Each statement is found by the
+# words around it, below, a statement a line: FILE, the version it states
+# (oldest or presets), and the words before and after the version, split
+# at a bar. A statement reworded is one to point at here again.
+readme_cmake_versions() {
+	top=$here/..
+	oldest=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9]*[.][0-9]*\).*/\1/p' "$top/CMakeLists.txt")
+	presets=$(tr -d ' \n' <"$top/CMakePresets.json" |
+		sed -n 's/.*"cmakeMinimumRequired":{"major":\([0-9]*\),"minor":\([0-9]*\).*/\1.\2/p')
+	[ -n "$oldest" ] || fail "CMakeLists.txt's cmake_minimum_required gives no version"
+	[ -n "$presets" ] || fail "CMakePresets.json's cmakeMinimumRequired gives no version"
+	while IFS='|' read -r cv_file cv_which cv_before cv_after; do
+		case $cv_which in
+		oldest) cv_want=$oldest cv_from=CMakeLists.txt ;;
+		*) cv_want=$presets cv_from=CMakePresets.json ;;
+		esac
+		# The file's text on one line, each comment's # taken off.
+		sed 's/^[ \t]*#* *//' "$top/$cv_file" | tr '\n' ' ' | tr -s ' ' >"$tmp/text"
+		awk_to "$tmp/stated" -v before="$cv_before" -v after="$cv_after" '
+			{ s = $0
+			  while (i = index(s, before)) {
+				s = substr(s, i + length(before))
+				if (match(s, /^[0-9]+[.][0-9]+/) && substr(s, RLENGTH + 1, length(after)) == after)
+					print substr(s, 1, RLENGTH)
+			  } }' "$tmp/text"
+		[ -s "$tmp/stated" ] || echo "$cv_file no longer says \"$cv_before...$cv_after\", the version $cv_from requires"
+		awk -v f="$cv_file" -v b="$cv_before" -v a="$cv_after" -v from="$cv_from" -v want="$cv_want" \
+			'$0 != want { printf "%s: \"%s%s%s\", where %s requires %s\n", f, b, $0, a, from, want }' "$tmp/stated"
+	done >"$tmp/stale" <<EOF
+README.md|oldest|, CMake | or newer and make
+README.md|oldest|With CMake | or 3.19
+README.md|oldest|(with CMake | or 3.19
+README.md|presets|preset, which needs CMake | or newer
+CONTRIBUTING.md|oldest|(with CMake | or 3.19
+CONTRIBUTING.md|oldest|CMake | builds and tests heun
+CONTRIBUTING.md|presets|the presets need |
+CMakeLists.txt|oldest|CMake | builds and tests heun
+CMakeLists.txt|presets|the presets need |
+.ci/fresh-roots|oldest|oldest CMake heun supports, |
+.ci/fresh-roots|presets|the presets' CMake |
+.ci/fresh-roots|presets|The presets need CMake |
+EOF
+	[ ! -s "$tmp/stale" ] || fail "the versions of CMake stated are not those the build requires:" "$(cat "$tmp/stale")"
 }
 
 # shellcheck source=../lib.sh

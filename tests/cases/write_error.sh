@@ -115,7 +115,7 @@ disk_fills() {
 	head -c "$((page - room))" /dev/zero | tr '\0' e >"$tmp/earlier"
 	mkdir "$tmp/small"
 	# shellcheck disable=SC2086 # the shell and its options
-	unshare -m $test_shell -c '
+	in_mount_ns $test_shell -c '
 		small=$1 tmp=$2 heun=$3 page=$4
 		mount -t tmpfs -o size=$((page * 16)) tmpfs "$small" || exit 2
 		cp "$tmp/earlier" "$small/out" || exit 2
