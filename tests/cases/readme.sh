@@ -40,19 +40,24 @@ $(contents "$tmp/err")"
 	shows_now "the README's accuracy table" "$cmd"
 }
 
-# Each figure the README states about the suite (tests/counts.sh) is the
-# one the tables and the needs give, and so is the list of packages that
+# Each figure the README states about the suite, a row of tests/counts.sh's
+# table, is the one the tables and the needs count by its name, and so is the list of packages that
 # the skipping cases lack; the README states no other figure about the
 # suite, which nothing would check; and what the tables give for this
 # platform is what CTest registered.
 readme_cases() {
 	counted >"$tmp/counted"
-	for what in cases skips container; do
+	figure_rows >"$tmp/figures"
+	while read -r what _; do
+		[ "$what" != packages ] || continue
 		stated=$(readme_count "$what" "$here/../README.md")
 		count=$(awk -v w="$what" '$1 == w { print $2 }' "$tmp/counted")
-		[ "$stated" = "$count" ] ||
+		if [ -z "$count" ]; then
+			echo "$what, a figure of tests/counts.sh's table: tests/tables.awk counts nothing by that name"
+		elif [ "$stated" != "$count" ]; then
 			echo "$what, as tests/counts.sh reads it: the README states ${stated:-nothing}, the tables count $count"
-	done >"$tmp/stale"
+		fi
+	done <"$tmp/figures" >"$tmp/stale"
 	readme_count packages "$here/../README.md" | tr ' ' '\n' | sed '/^$/d' | sort >"$tmp/stated"
 	packages | sort -u >"$tmp/packages"
 	cmp -s "$tmp/stated" "$tmp/packages" ||
