@@ -232,7 +232,7 @@ one_process() {
 		given="heun >$kind"
 		if [ -n "$op_user" ]; then
 			# shellcheck disable=SC2016,SC2086 # for that shell to expand; the shell and its options
-			run_on "$kind" $test_shell -c 'exec 3<"$1" && shift && exec "$@"' sh "$heun" \
+			run_on "$kind" $test_shell -c 'op_heun=$1 && shift && exec "$@" 3<"$op_heun"' sh "$heun" \
 				prlimit --nproc=1 setpriv --reuid="$op_user" --regid="$op_user" --clear-groups /proc/self/fd/3
 		else
 			run_on "$kind" prlimit --nproc=1 "$heun"
