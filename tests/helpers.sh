@@ -92,8 +92,8 @@ spawn() {
 # $tmp/out (nothing, for /dev/full; a terminal's CRs taken out, and on a
 # terminal its standard error too), its standard error in $tmp/err and how
 # it ended in $status, for as_plain_on to judge. A case that calls it needs
-# dev_full for full, python3 and sockets for a pipe or a socket, and
-# terminal and python3 for a terminal.
+# dev_full for full, python3 for a pipe, python3 and sockets for a
+# socket, and terminal and python3 for a terminal.
 run_on() {
 	ro_kind=$1
 	shift

@@ -8,25 +8,26 @@
 # take more only on its way to the error message, or only for some output:
 # so each case runs heun with its standard output of the kinds its row
 # names (run_on): a file; /dev/full, where the write fails; a full pipe, or
-# socket, which keeps it waiting; a terminal. A row of a pipe and a
-# terminal is a case of its own where the case of a file and /dev/full
-# runs on a system without python3, which spawns them.
+# socket, which keeps it waiting; a terminal. python3 puts heun on a pipe
+# or a terminal, so where a case of a file and /dev/full needs nothing
+# that a fresh system lacks, its pipe and terminal are a case of its own,
+# NAME_pipe_tty, and it still runs there.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                                 needs                                                                         body
-footprint.files                        tracing,native,unsanitized,strace,dev_full,sockets,terminal,python3          opens_what_loader_opens file full pipe terminal
+footprint.files                        tracing,native,unsanitized,strace,dev_full,terminal,python3                   opens_what_loader_opens file full pipe terminal
 footprint.environment                  dev_full                                                                      crowded_env file full
-footprint.environment_pipe_tty         sockets,terminal,python3                                                      crowded_env pipe terminal
+footprint.environment_pipe_tty         terminal,python3                                                              crowded_env pipe terminal
 footprint.environment_asked            dynamic,native,unsanitized,getenv_log,dev_full                                asks_for_nothing file full
-footprint.environment_asked_pipe_tty   dynamic,native,unsanitized,getenv_log,sockets,terminal,python3                asks_for_nothing pipe terminal
+footprint.environment_asked_pipe_tty   dynamic,native,unsanitized,getenv_log,terminal,python3                        asks_for_nothing pipe terminal
 footprint.address_space                native,unsanitized,prlimit,dev_full                                           within_limit v as "of address space" file full
-footprint.address_space_pipe_tty       native,unsanitized,prlimit,sockets,terminal,python3                           within_limit v as "of address space" pipe terminal
+footprint.address_space_pipe_tty       native,unsanitized,prlimit,terminal,python3                                   within_limit v as "of address space" pipe terminal
 footprint.stack                        native,prlimit,dev_full                                                       within_limit s stack "of stack" file full
-footprint.stack_pipe_tty               native,prlimit,sockets,terminal,python3                                       within_limit s stack "of stack" pipe terminal
+footprint.stack_pipe_tty               native,prlimit,terminal,python3                                               within_limit s stack "of stack" pipe terminal
 footprint.processes                    native,unsanitized,process_limit,dev_full                                     one_process file full
-footprint.processes_pipe_tty           native,unsanitized,process_limit,sockets,terminal,python3                     one_process pipe terminal
-footprint.tasks                        tracing,native,unsanitized,strace,timeout,dev_full,sockets,terminal,python3  starts_no_task file full pipe socket terminal
-footprint.timers                       tracing,native,strace,timeout,dev_full,sockets,terminal,python3              arms_no_timer file full pipe socket terminal
+footprint.processes_pipe_tty           native,unsanitized,process_limit,terminal,python3                             one_process pipe terminal
+footprint.tasks                        tracing,native,unsanitized,strace,timeout,dev_full,sockets,terminal,python3   starts_no_task file full pipe socket terminal
+footprint.timers                       tracing,native,strace,timeout,dev_full,sockets,terminal,python3               arms_no_timer file full pipe socket terminal
 '
 
 # The calls of strace's %file class that open, make, change or remove what
