@@ -3,26 +3,40 @@
 # makes no file but what its dynamic loader opens for it, the environment
 # changes nothing it prints, and it runs within the memory heun(1) states,
 # in one process of one thread, which starts no other and arms nothing that
-# could end it while it waits.
+# could end it while it waits. Each holds when a write fails as well as
+# when all succeed, and wherever standard output goes, since a program may
+# take more only on its way to the error message, or only for some output:
+# so each case runs heun with its standard output of the kinds its row
+# names (run_on): a file; /dev/full, where the write fails; a full pipe, or
+# socket, which keeps it waiting; a terminal. python3 puts heun on a pipe
+# or a terminal, so where a case of a file and /dev/full needs nothing
+# that a fresh system lacks, its pipe and terminal are a case of its own,
+# NAME_pipe_tty, and it still runs there.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
-# name                       needs                                                       body
-footprint.files              tracing,native,unsanitized,strace                           opens_what_loader_opens
-footprint.environment        -                                                           crowded_env
-footprint.environment_asked  dynamic,native,unsanitized,getenv_log                       asks_for_nothing
-footprint.address_space      native,unsanitized,prlimit                                  within_limit v as "of address space"
-footprint.stack              native,prlimit                                              within_limit s stack "of stack"
-footprint.processes          native,unsanitized,process_limit                            one_process
-footprint.tasks              tracing,native,unsanitized,strace,timeout,terminal,python3  starts_no_task
-footprint.timers             tracing,native,strace,timeout,terminal,python3              arms_no_timer
+# name                                 needs                                                                         body
+footprint.files                        tracing,native,unsanitized,strace,dev_full,terminal,python3                   opens_what_loader_opens file full pipe terminal
+footprint.environment                  dev_full                                                                      crowded_env file full
+footprint.environment_pipe_tty         terminal,python3                                                              crowded_env pipe terminal
+footprint.environment_asked            dynamic,native,unsanitized,getenv_log,dev_full                                asks_for_nothing file full
+footprint.environment_asked_pipe_tty   dynamic,native,unsanitized,getenv_log,terminal,python3                        asks_for_nothing pipe terminal
+footprint.address_space                native,unsanitized,prlimit,dev_full                                           within_limit v as "of address space" file full
+footprint.address_space_pipe_tty       native,unsanitized,prlimit,terminal,python3                                   within_limit v as "of address space" pipe terminal
+footprint.stack                        native,prlimit,dev_full                                                       within_limit s stack "of stack" file full
+footprint.stack_pipe_tty               native,prlimit,terminal,python3                                               within_limit s stack "of stack" pipe terminal
+footprint.processes                    native,unsanitized,process_limit,dev_full                                     one_process file full
+footprint.processes_pipe_tty           native,unsanitized,process_limit,terminal,python3                             one_process pipe terminal
+footprint.tasks                        tracing,native,unsanitized,strace,timeout,dev_full,sockets,terminal,python3   starts_no_task file full pipe socket terminal
+footprint.timers                       tracing,native,strace,timeout,dev_full,sockets,terminal,python3               arms_no_timer file full pipe socket terminal
 '
 
 # The calls of strace's %file class that open, make, change or remove what
 # a path names, or run it; the others only look at it.
 touches='open|openat|openat2|creat|execve|execveat|uselib|open_tree|acct|swapon|mount|umount2|mkdir|mkdirat|mknod|mknodat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|unlink|unlinkat|rmdir|truncate|chmod|fchmodat|fchmodat2|chown|lchown|fchownat|utime|utimes|utimensat|futimesat|setxattr|lsetxattr|removexattr|lremovexattr'
 
-# Every path heun opens, makes, changes or removes, followed into whatever
-# it starts, is one its dynamic loader opens for it: no configuration, no
+# opens_what_loader_opens file|full|pipe|socket|terminal...: every path
+# heun opens, makes, changes or removes, with its standard output of each
+# kind given (run_on), followed into whatever it starts, is one its dynamic loader opens for it: no configuration, no
 # locale, no lock and no temporary file, in /tmp as anywhere else, whatever
 # TMPDIR says (a listing of /tmp, which other programs share meanwhile,
 # would tell less). What the loader opens, it shows when told only to list
@@ -42,26 +56,32 @@ opens_what_loader_opens() {
 	else
 		: >"$tmp/loaders"
 	fi
-	run env -u LC_ALL LANG=C.UTF-8 strace -f -qq -e signal=none -e trace=%file -o "$tmp/trace" "$heun"
-	same_as_plain
-	# Each trace begins with the start of heun itself.
-	awk_finds "it opened or made what its loader does not open for it" -v touches="^($touches)[(]" \
-		-v loaders="$tmp/loaders" '
-		{
-			call = $0
-			sub(/^[0-9]+ +/, "", call)
-			sub(/ +(= |<unfinished).*$/, "", call)
-		}
-		FNR == 1 && call ~ /^execve[(]/ || call !~ touches { next }
-		FILENAME == loaders { theirs[call] = 1; next }
-		!(call in theirs) { print call; bad = 1 }
-		END { exit bad }' "$tmp/loaders" "$tmp/trace"
+	for kind; do
+		given="heun >$kind"
+		rm -f "$tmp/trace"
+		run_on "$kind" env -u LC_ALL LANG=C.UTF-8 strace -f -qq -e signal=none -e trace=%file -o "$tmp/trace" "$heun"
+		as_plain_on "$kind"
+		# Each trace begins with the start of heun itself.
+		awk_finds "it opened or made what its loader does not open for it" -v touches="^($touches)[(]" \
+			-v loaders="$tmp/loaders" '
+			{
+				call = $0
+				sub(/^[0-9]+ +/, "", call)
+				sub(/ +(= |<unfinished).*$/, "", call)
+			}
+			FNR == 1 && call ~ /^execve[(]/ || call !~ touches { next }
+			FILENAME == loaders { theirs[call] = 1; next }
+			!(call in theirs) { print call; bad = 1 }
+			END { exit bad }' "$tmp/loaders" "$tmp/trace"
+	done
 }
 
-# Variables that programs commonly honour, each set to an odd value: for
+# crowded_env file|full|pipe|socket|terminal...: with heun's standard
+# output of each kind given (run_on), variables that programs commonly
+# honour, each set to an odd value: for
 # POSIX conformance, time, the screen, colour, language and numbers, the C
 # library's allocator, other tools' options, and heun's own name. None
-# changes what heun prints. Nor does any other name heun could look up,
+# changes what heun prints, the table or the error message. Nor does any other name heun could look up,
 # which its executable would spell: each word of the executable that could
 # name a variable (from its strings, narrow or wide, its symbols and
 # whatever its C library brought in), set to one odd value after another,
@@ -75,16 +95,19 @@ opens_what_loader_opens() {
 # Natively, invocation.empty_env runs heun with no variable at all.
 crowded_env() {
 	plain_table
-	run env POSIXLY_CORRECT=1 POSIX_ME_HARDER=1 TZ=XXX-13:45 COLUMNS=7 LINES=2 TERM=dumb \
-		NO_COLOR=1 CLICOLOR=1 CLICOLOR_FORCE=1 FORCE_COLOR=3 LANGUAGE=de:fr LC_NUMERIC=de_DE.UTF-8 \
-		LC_MESSAGES=fr_FR.UTF-8 MALLOC_PERTURB_=165 MALLOC_CHECK_=3 MALLOC_ARENA_MAX=1 \
-		GLIBC_TUNABLES=glibc.malloc.perturb=90:glibc.malloc.check=3 MUSL_LOCPATH=/nonexistent \
-		GREP_OPTIONS=--count GREP_COLORS=mt=01 BLOCK_SIZE=1 BLOCKSIZE=1 QUOTING_STYLE=c \
-		TIME_STYLE=+%s PAGER=false MANPAGER=false PRECISION=2 DIGITS=3 SCALE=20 \
-		OMP_NUM_THREADS=64 HEUN=--help HEUN_OPTIONS="-n 5 --step=0.05 -o FILE" HEUN_STEPS=2 \
-		HEUN_FORMAT=%e OUTPUT=FILE "$heun"
-	same_as_plain
-	[ ! -e "$tmp/cwd/FILE" ] || fail "made FILE"
+	for kind; do
+		given="heun >$kind"
+		run_on "$kind" env POSIXLY_CORRECT=1 POSIX_ME_HARDER=1 TZ=XXX-13:45 COLUMNS=7 LINES=2 TERM=dumb \
+			NO_COLOR=1 CLICOLOR=1 CLICOLOR_FORCE=1 FORCE_COLOR=3 LANGUAGE=de:fr LC_NUMERIC=de_DE.UTF-8 \
+			LC_MESSAGES=fr_FR.UTF-8 MALLOC_PERTURB_=165 MALLOC_CHECK_=3 MALLOC_ARENA_MAX=1 \
+			GLIBC_TUNABLES=glibc.malloc.perturb=90:glibc.malloc.check=3 MUSL_LOCPATH=/nonexistent \
+			GREP_OPTIONS=--count GREP_COLORS=mt=01 BLOCK_SIZE=1 BLOCKSIZE=1 QUOTING_STYLE=c \
+			TIME_STYLE=+%s PAGER=false MANPAGER=false PRECISION=2 DIGITS=3 SCALE=20 \
+			OMP_NUM_THREADS=64 HEUN=--help HEUN_OPTIONS="-n 5 --step=0.05 -o FILE" HEUN_STEPS=2 \
+			HEUN_FORMAT=%e OUTPUT=FILE "$heun"
+		as_plain_on "$kind"
+		[ ! -e "$tmp/cwd/FILE" ] || fail "made FILE"
+	done
 	# The words of the executable that could name a variable, one a line,
 	# spelt in bytes, or in wide characters, as Windows' _wgetenv(L"NAME")
 	# takes them: UTF-16, a NUL after each letter, or UTF-32, as a wide
@@ -126,15 +149,18 @@ crowded_env() {
 	awk_to "$tmp/assignments" '{ printf "%s=\"$value\" ", $0 }' "$tmp/names"
 	assignments=$(cat "$tmp/assignments")
 	for value in 1 "" "%s%n -1 ../FILE"; do
-		given="each of the $names names its executable spells set to \"$value\""
-		eval "run env $assignments \"\$heun\""
-		same_as_plain
-		[ ! -e "$tmp/cwd/FILE" ] && [ ! -e "$tmp/FILE" ] || fail "made FILE"
+		for kind; do
+			given="heun >$kind, each of the $names names its executable spells set to \"$value\""
+			eval "run_on \"\$kind\" env $assignments \"\$heun\""
+			as_plain_on "$kind"
+			[ ! -e "$tmp/cwd/FILE" ] && [ ! -e "$tmp/FILE" ] || fail "made FILE"
+		done
 	done
 }
 
-# Nor does heun's own code ask the environment for any name, however it
-# spells it, in its strings, in wide characters or built in a buffer as it
+# asks_for_nothing file|full|pipe|socket|terminal...: nor does heun's own
+# code ask the environment for any name, with its standard output of any
+# kind given (run_on), however it spells it, in its strings, in wide characters or built in a buffer as it
 # runs: the library of tests/getenv_log.cpp, which the loader puts before
 # the C library, writes down each name the executable itself asks getenv
 # or secure_getenv for, and none is written. The C library and other
@@ -144,18 +170,24 @@ crowded_env() {
 asks_for_nothing() {
 	plain_table
 	ln -s "$HEUN_TEST_GETENV_LOG" "$tmp/cwd/getenv_log.so" || fail "cannot put the library beside heun"
-	run env LD_PRELOAD=./getenv_log.so HEUN_GETENV_LOG=../asked "$heun"
-	same_as_plain
-	[ "$(head -n 1 "$tmp/asked" 2>/dev/null)" = loaded ] ||
-		fail "the library of tests/getenv_log.cpp was not put before heun's C library: its log holds" "$(contents "$tmp/asked")"
-	sed 1d "$tmp/asked" >"$tmp/names"
-	[ ! -s "$tmp/names" ] || fail "it asked the environment for these names:" "$(cat "$tmp/names")"
+	for kind; do
+		given="heun >$kind"
+		rm -f "$tmp/asked"
+		run_on "$kind" env LD_PRELOAD=./getenv_log.so HEUN_GETENV_LOG=../asked "$heun"
+		as_plain_on "$kind"
+		[ "$(head -n 1 "$tmp/asked" 2>/dev/null)" = loaded ] ||
+			fail "the library of tests/getenv_log.cpp was not put before heun's C library: its log holds" "$(contents "$tmp/asked")"
+		sed 1d "$tmp/asked" >"$tmp/names"
+		[ ! -s "$tmp/names" ] || fail "it asked the environment for these names:" "$(cat "$tmp/names")"
+	done
 }
 
-# within_limit v|s as|stack WHAT: under the limit of WHAT that heun(1)
-# states (a figure in MiB or KiB, and the same as "ulimit -v KiB" or
-# "ulimit -s KiB"), set for heun alone through prlimit's --as or --stack,
-# heun prints the table.
+# within_limit v|s as|stack WHAT file|full|pipe|socket|terminal...: under
+# the limit of WHAT that heun(1) states (a figure in MiB or KiB, and the
+# same as "ulimit -v KiB" or "ulimit -s KiB"), set for heun alone through
+# prlimit's --as or --stack, heun does as a plain run does, with its
+# standard output of each kind given (run_on): it prints the table, or on
+# /dev/full says why it could not.
 within_limit() {
 	awk_to "$tmp/figures" -v opt="$1" -v what="$3" '
 		{ text = text " " $0 }
@@ -177,41 +209,53 @@ within_limit() {
 	[ "$stated" = "$ulimit" ] ||
 		fail "heun(1) states $stated KiB $3, but ulimit -$1 $ulimit"
 	plain_table
-	given="heun within $ulimit KiB $3"
-	run prlimit --"$2"="$((ulimit * 1024))" "$heun"
-	same_as_plain
+	wl_opt=$2 wl_what=$3
+	shift 3
+	for kind; do
+		given="heun >$kind within $ulimit KiB $wl_what"
+		run_on "$kind" prlimit --"$wl_opt"="$((ulimit * 1024))" "$heun"
+		as_plain_on "$kind"
+	done
 }
 
-# heun starts no other process or thread: under a process limit of one,
-# which heun's own process takes, it prints the table. Root is bound by no
-# such limit, so there heun runs as a user of its own (need_process_limit),
-# started through a descriptor open on it, which that user can run whatever
-# directories lie above it.
+# one_process file|full|pipe|socket|terminal...: heun starts no other
+# process or thread: under a process limit of one, which heun's own
+# process takes, it does as a plain run does, with its standard output of
+# each kind given (run_on). Root is bound by no such limit, so there heun
+# runs as a user of its own (need_process_limit), started through a
+# descriptor open on it, which that user can run whatever directories lie
+# above it; the shell that runs the cases opens it, since a spawned heun
+# gets no descriptor but its standard ones.
 one_process() {
 	plain_table
 	op_user=$(own_user)
-	if [ -n "$op_user" ]; then
-		run prlimit --nproc=1 setpriv --reuid="$op_user" --regid="$op_user" --clear-groups \
-			/proc/self/fd/3 3<"$heun"
-	else
-		run prlimit --nproc=1 "$heun"
-	fi
-	same_as_plain
+	for kind; do
+		given="heun >$kind"
+		if [ -n "$op_user" ]; then
+			# shellcheck disable=SC2016,SC2086 # for that shell to expand; the shell and its options
+			run_on "$kind" $test_shell -c 'op_heun=$1 && shift && exec "$@" 3<"$op_heun"' sh "$heun" \
+				prlimit --nproc=1 setpriv --reuid="$op_user" --regid="$op_user" --clear-groups /proc/self/fd/3
+		else
+			run_on "$kind" prlimit --nproc=1 "$heun"
+		fi
+		as_plain_on "$kind"
+	done
 }
 
-# heun starts no task, process or thread, not even one that fails to
-# start or that would outlive it: traced with whatever it starts followed,
+# starts_no_task file|full|pipe|socket|terminal...: heun starts no task,
+# process or thread, not even one that fails to start or that would
+# outlive it: traced with whatever it starts followed,
 # every call of strace's process class is its own, and none is one that
 # starts a task, as clone, clone3, fork and vfork do, and io_uring_setup,
 # whose rings the kernel serves with threads of heun's own. A plain run
 # shows neither a child that a failed fork never started nor one that
 # outlives heun without a word (footprint.processes runs heun where none
-# can start). It is traced with its output a file, a full pipe, a full
-# socket and a terminal (traced_on), since a program may start one only
-# for some: to ask a terminal of its size, say, or to write to a pipe.
+# can start). It is traced with its standard output of each kind given
+# (traced_on), since a program may start one only for some: to ask a
+# terminal of its size, say, to write to a pipe, or to report an error.
 starts_no_task() {
 	plain_table
-	for kind in file pipe socket terminal; do
+	for kind; do
 		given="heun >$kind"
 		traced_on "$kind" "$tmp/trace" -e 'trace=%process,?io_uring_setup'
 		awk_finds "it started a process or thread, or tried to" '
@@ -224,7 +268,7 @@ starts_no_task() {
 			$1 != heun { print "a task it started ran: " $0; bad = 1; next }
 			call ~ /^(clone|clone2|clone3|fork|vfork|io_uring_setup)$/ { print; bad = 1 }
 			END { exit bad }' "$tmp/trace"
-		same_as_plain
+		as_plain_on "$kind"
 	done
 }
 
@@ -236,24 +280,24 @@ timers='alarm,setitimer,timer_create,timer_settime,timer_settime64,timerfd_creat
 waits_ms='poll,epoll_wait,epoll_pwait'
 waits_time='select,_newselect,pselect6,pselect6_time64,ppoll,ppoll_time64,epoll_pwait2,rt_sigtimedwait,rt_sigtimedwait_time64,semtimedop,semtimedop_time64,mq_timedsend,mq_timedsend_time64,mq_timedreceive,mq_timedreceive_time64,io_getevents,io_pgetevents,io_pgetevents_time64,recvmmsg,recvmmsg_time64,futex,futex_time64,futex_waitv'
 
-# heun arms nothing that could end it while it waits, however long its
-# reader takes: no timer, no sleep, no wait with a time limit, whose end a
+# arms_no_timer file|full|pipe|socket|terminal...: heun arms nothing that
+# could end it while it waits, however long its reader takes: no timer, no sleep, no wait with a time limit, whose end a
 # watchdog would take as its cue, and no time limit on the writes to a
 # socket (SO_SNDTIMEO) or its reads; a limit of 0 only asks whether a call
-# would wait. It is traced with its output a file, a full pipe, a full
-# Unix-domain socket and a terminal (traced_on), since a program may arm
-# one only for some: on the full pipe and socket its first write waits
-# until the trace holds a call, or a second at most, as short a wait as
-# can be but as real as a slow reader's, and whatever heun arms for it
-# shows, whether it was to fire in two seconds or in two hours. A call
-# that this processor lacks is left out (strace's ?).
+# would wait. It is traced with its standard output of each kind given
+# (traced_on), since a program may arm one only for some, or only on its
+# way to the error message: on a full pipe or socket its first write
+# waits until heun waits, as short a wait as can be but as real as a slow
+# reader's, and whatever heun arms for it shows, whether it was to fire in
+# two seconds or in two hours. A call that this processor lacks is left
+# out (strace's ?).
 arms_no_timer() {
 	plain_table
-	for kind in file pipe socket terminal; do
+	for kind; do
 		given="heun >$kind"
 		traced_on "$kind" "$tmp/trace" \
 			-e "trace=$(printf '%s' "$moves,$timers,$waits_ms,$waits_time,setsockopt" | sed 's/^/?/; s/,?*/,?/g')"
-		same_as_plain
+		as_plain_on "$kind"
 		awk_finds "it armed a timer, slept, waited with a time limit or set one on its socket, which could end it while a slow reader keeps it waiting" \
 			-v timers=",$timers," -v waits_ms=",$waits_ms," -v waits_time=",$waits_time," '
 			{
