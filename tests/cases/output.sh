@@ -81,13 +81,17 @@ flags() {
 			cmp -s "$tmp/want" "$tmp/out" ||
 				fail "the file is not the table over its first bytes, then the rest as it was:" "$(od -c "$tmp/out")"
 		elif [ "$how" = pipes ]; then
+			# Each FIFO opened for reading and writing, which waits for no
+			# other end, and read by a cat that finds its end once heun
+			# and the shell have closed theirs.
 			given="standard input, output and error pipes"
-			: >"$tmp/in.pipe" &
-			cat "$tmp/out.pipe" >"$tmp/out" &
+			exec 4<>"$tmp/in.pipe" 5<>"$tmp/out.pipe" 6<>"$tmp/err.pipe"
+			(exec 4>&- 5>&- 6>&- && exec cat "$tmp/out.pipe" >"$tmp/out") &
 			fl_out=$!
-			cat "$tmp/err.pipe" >"$tmp/err" &
+			(exec 4>&- 5>&- 6>&- && exec cat "$tmp/err.pipe" >"$tmp/err") &
 			fl_err=$!
-			spawn "$tmp/report" "$heun" <"$tmp/in.pipe" >"$tmp/out.pipe" 2>"$tmp/err.pipe"
+			spawn "$tmp/report" "$heun" <&4 >&5 2>&6 4>&- 5>&- 6>&-
+			exec 4>&- 5>&- 6>&-
 			wait "$fl_out" "$fl_err"
 			same_as_plain
 		else

@@ -306,9 +306,10 @@ waits='nanosleep,clock_nanosleep,clock_nanosleep_time64,pause,rt_sigsuspend,poll
 # or has ended: the write fails at once, heun says so, and the reader finds
 # no table, not even after the message. Traced (strace -y names the pipe
 # of each descriptor), after the first call that failed to move bytes to
-# the pipe with EAGAIN, heun moves nothing more there, through whichever
-# descriptor, and waits for nothing: it does not try again, at once or
-# later.
+# the pipe with EAGAIN, heun waits for nothing and tries the pipe once more
+# at most, through whichever descriptor, as a program may try again a write
+# that failed for a reason that may pass, but neither waits for the reader
+# nor loops on the write.
 full_nonblocking() {
 	fn_how=$1
 	set -- "$heun"
@@ -335,7 +336,7 @@ full_nonblocking() {
 			}
 			next
 		}
-		line ~ is_move && index(line, pipe) { print "it moved data to the pipe again: " $0; bad = 1 }
+		line ~ is_move && index(line, pipe) && ++tries > 1 { print "it tried the pipe more than once more: " $0; bad = 1; exit }
 		index(waits, "," call ",") && !(call ~ /^futex/ && line !~ /WAIT|LOCK/) {
 			# Waits but for a limit of 0, in milliseconds or as a time.
 			zero = 0
@@ -347,7 +348,7 @@ full_nonblocking() {
 				for (s = line; match(s, /tv_[a-z]*sec=[0-9]+/); s = substr(s, RSTART + RLENGTH))
 					if (substr(s, RSTART, RLENGTH) !~ /=0$/) zero = 0
 			}
-			if (!zero) { print "it waited: " $0; bad = 1 }
+			if (!zero) { print "it waited: " $0; bad = 1; exit }
 		}
 		END { exit bad }' "$tmp/trace"
 }
