@@ -78,6 +78,15 @@ import sys
 import termios
 import time
 
+
+
+def signal_named(name):
+    try:
+        return signal.Signals["SIG" + name]
+    except KeyError:
+        raise argparse.ArgumentTypeError(f"no signal SIG{name} here") from None
+
+
 parser = argparse.ArgumentParser()
 parser.add_argument("--ignore", action="store_true")
 parser.add_argument("--fsize", type=lambda a: [int(b) for b in a.split(",")])
@@ -91,7 +100,7 @@ parser.add_argument(
 )
 parser.add_argument("--err", choices=["pty"])
 parser.add_argument("--type")
-parser.add_argument("--signal", type=lambda name: signal.Signals["SIG" + name])
+parser.add_argument("--signal", type=signal_named)
 parser.add_argument("report")
 parser.add_argument("cmd", nargs=argparse.REMAINDER)
 args = parser.parse_args()
@@ -180,7 +189,6 @@ if terminal:
         streams["stdout"] = tty
     if args.type is not None:
         os.write(master, args.type.encode())
-
 
 
 def flags():
