@@ -44,10 +44,10 @@ get_filename_component(musl_gcc_lib "${musl_libstdcxx}" DIRECTORY)
 
 set(musl_specs ${CMAKE_BINARY_DIR}/musl.specs)
 file(CONFIGURE OUTPUT ${musl_specs} CONTENT [[
-%rename cpp_options old_cpp_options
+%rename cc1 old_cc1
 
-*cpp_options:
--nostdinc${musl_cxx_includes} -isystem ${musl_gcc_include} -isystem ${musl_include} %(old_cpp_options)
+*cc1:
+%(old_cc1) -nostdinc${musl_cxx_includes} -isystem ${musl_include} -isystem ${musl_gcc_include} -D__GLIBC_PREREQ(major,minor)=0
 
 *link_libgcc:
 -L${musl_lib} -L${musl_gcc_lib}
@@ -68,3 +68,5 @@ crtend.o%s ${musl_lib}/crtn.o
 # Quoted, since the build tree's path may hold a space.
 set(CMAKE_CXX_FLAGS_INIT "\"-specs=${musl_specs}\"")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# What the program is built against, which configuring checks.
+set(HEUN_LIBC musl CACHE STRING "The C library heun is built against")
