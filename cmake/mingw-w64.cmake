@@ -17,7 +17,34 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Wine maps a page of its own at a fixed address as it starts; where the
+# kernel's address-space randomisation has put something there, the start
+# fails ("failed to map the shared user data"), with status 1, about once
+# in 5000 starts. So Wine runs through setarch -R, which turns the
+# randomisation off for it alone; where setarch is missing or not allowed
+# to (a container's seccomp filter may refuse the personality), Wine runs
+# as it is, and configuring warns.
+# The compiler's checks read this file again, in projects of their own,
+# which run nothing.
+get_property(mingw_checking GLOBAL PROPERTY IN_TRY_COMPILE)
 find_program(mingw_wine wine NO_CMAKE_FIND_ROOT_PATH)
-if(mingw_wine)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${mingw_wine} CACHE STRING "What runs a program built for Windows here")
+if(mingw_wine AND NOT mingw_checking AND NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR})
+  set(mingw_emulator ${mingw_wine})
+  cmake_host_system_information(RESULT mingw_host QUERY OS_PLATFORM)
+  find_program(mingw_setarch setarch NO_CMAKE_FIND_ROOT_PATH)
+  set(mingw_why "setarch, of util-linux, is not installed")
+  if(mingw_setarch)
+    execute_process(COMMAND ${mingw_setarch} ${mingw_host} -R true
+      RESULT_VARIABLE mingw_status OUTPUT_QUIET ERROR_VARIABLE mingw_why)
+    if(mingw_status EQUAL 0)
+      set(mingw_emulator ${mingw_setarch} ${mingw_host} -R ${mingw_wine})
+    endif()
+  endif()
+  if(mingw_emulator STREQUAL mingw_wine)
+    string(STRIP "${mingw_why}" mingw_why)
+    message(WARNING "Wine runs the cases with address-space randomisation on, so about one start in 5000 fails "
+      "before heun.exe runs: setarch ${mingw_host} -R cannot turn it off here (${mingw_why})")
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${mingw_emulator}" CACHE STRING "What runs a program built for Windows here")
 endif()

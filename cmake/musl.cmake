@@ -3,10 +3,15 @@
 #	cmake -S . -B build/musl --toolchain cmake/musl.cmake
 #
 # Debian packages musl's C library (musl-dev) but no C++ toolchain for it.
-# heun needs only the C library, so g++ builds against musl when a specs file
-# puts musl's headers, start files and libc in place of glibc's, keeping
-# libstdc++'s headers; the program is linked statically. The specs file is
-# written into the build tree, so that the tree builds again later.
+# heun needs only the C library, so g++ builds against musl through a specs
+# file: every compile, and -E, reads libstdc++'s headers, then musl's, then
+# GCC's own, and no glibc header (the directories go in *cc1, which g++
+# passes on a compile and on -E alike, where *cpp_options is read on -E
+# alone); the program is linked statically with musl's start files and
+# libc. libstdc++'s headers, configured for glibc, ask __GLIBC_PREREQ,
+# which is answered 0. The specs file is written into the build tree, so
+# that the tree builds again later. HEUN_LIBC says musl, and configuring
+# stops where a program built so still sees glibc's headers.
 
 set(CMAKE_CXX_COMPILER g++)
 
@@ -44,10 +49,10 @@ get_filename_component(musl_gcc_lib "${musl_libstdcxx}" DIRECTORY)
 
 set(musl_specs ${CMAKE_BINARY_DIR}/musl.specs)
 file(CONFIGURE OUTPUT ${musl_specs} CONTENT [[
-%rename cpp_options old_cpp_options
+%rename cc1 old_cc1
 
-*cpp_options:
--nostdinc${musl_cxx_includes} -isystem ${musl_gcc_include} -isystem ${musl_include} %(old_cpp_options)
+*cc1:
+%(old_cc1) -nostdinc${musl_cxx_includes} -isystem ${musl_include} -isystem ${musl_gcc_include} -D__GLIBC_PREREQ(major,minor)=0
 
 *link_libgcc:
 -L${musl_lib} -L${musl_gcc_lib}
@@ -68,3 +73,5 @@ crtend.o%s ${musl_lib}/crtn.o
 # Quoted, since the build tree's path may hold a space.
 set(CMAKE_CXX_FLAGS_INIT "\"-specs=${musl_specs}\"")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# What heun is built against, which CMakeLists.txt holds the compiler to.
+set(HEUN_LIBC musl CACHE STRING "The C library heun is built against")

@@ -249,9 +249,15 @@ need_git() {
 need_dynamic() {
 	lacks "heun is linked statically, so the loader can put no library before its C library"
 }
+# HEUN_TEST_NO_GETENV_LOG says why the build made no library.
 need_getenv_log() {
-	[ -f "${HEUN_TEST_GETENV_LOG-}" ] ||
+	if [ -f "${HEUN_TEST_GETENV_LOG-}" ]; then
+		return 0
+	elif [ -n "${HEUN_TEST_NO_GETENV_LOG-}" ]; then
+		lacks "$HEUN_TEST_NO_GETENV_LOG"
+	else
 		lacks "HEUN_TEST_GETENV_LOG names no library: CTest sets it to that of tests/getenv_log.cpp, built beside heun"
+	fi
 }
 need_case_count() {
 	[ -n "${HEUN_TEST_CASES-}" ] ||
