@@ -178,9 +178,12 @@ reader_gone() {
 # once heun has ended, and is sent each signal NAME in turn, at its default
 # action, as a user sends it with kill, a key of the terminal or a hang-up:
 # the signal ends heun, which writes nothing to standard error, and
-# nothing of the table reaches the reader.
+# nothing of the table reaches the reader. Through an emulator SIGQUIT is
+# left out: qemu-user says on standard error itself that a signal whose
+# default dumps core ended the program it ran.
 sent_signals() {
 	for ss_signal; do
+		! { [ "$ss_signal" = QUIT ] && built emulated; } || continue
 		given="SIG$ss_signal sent while heun waits on a full pipe"
 		spawn --out full-pipe --signal "$ss_signal" "$tmp/report" "$heun" >"$tmp/out" 2>"$tmp/err"
 		grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
