@@ -1,6 +1,7 @@
 #!/bin/sh
 # The lists the contributor's guide keeps are those of the tree: what it
-# installs, the presets, and the layout.
+# installs, the presets (each with the presets CI runs it by), and the
+# layout.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
 # name                needs  body
@@ -26,40 +27,10 @@ guide_packages() {
 }
 
 # The guide's table of presets names every configure preset of
-# CMakePresets.json that is not hidden, and no other. The presets are read
-# as JSON, whatever the order of their keys, the lines they take and the
-# order of the lists of presets: each object of the configure presets' list
-# gives its "name", unless its "hidden" is true.
+# CMakePresets.json that is not hidden, and no other; and each has a build,
+# a test and a workflow preset of its name, which CI runs.
 guide_presets() {
-	awk_to "$tmp/want" '
-		{ text = text $0 "\n" }
-		END {
-			i = index(text, "\"configurePresets\"")
-			if (!i) exit
-			s = substr(text, i + 18)
-			s = substr(s, index(s, "[") + 1)
-			depth = 0; nest = 0; n = length(s)
-			for (i = 1; i <= n; i++) {
-				ch = substr(s, i, 1)
-				if (ch == "\"") {
-					j = i + 1
-					while (j <= n && substr(s, j, 1) != "\"") j += substr(s, j, 1) == "\\" ? 2 : 1
-					tok = substr(s, i + 1, j - i - 1)
-					i = j
-					if (depth != 1 || key != "") { if (key == "name") name = tok; key = ""; continue }
-					rest = substr(s, i + 1)
-					if (match(rest, /^[ \t\n]*:[ \t\n]*/)) {
-						key = tok; i += RLENGTH
-						if (key == "hidden" && substr(s, i + 1, 4) == "true") hidden = 1
-						if (substr(s, i + 1, 1) != "\"") key = ""
-					}
-				} else if (ch == "{") depth++
-				else if (ch == "}") {
-					if (--depth == 0) { if (name != "" && !hidden) print name; name = ""; hidden = 0 }
-				} else if (ch == "[") nest++
-				else if (ch == "]" && nest-- == 0) break
-			}
-		}' "$here/../CMakePresets.json"
+	preset_names configurePresets "$tmp/want"
 	[ -s "$tmp/want" ] || fail "found no configure preset in CMakePresets.json"
 	sort "$tmp/want" -o "$tmp/want"
 	first_cells "$guide" preset "$tmp/got"
@@ -69,6 +40,11 @@ guide_presets() {
 		comm -13 "$tmp/want" "$tmp/got" | sed 's/^/a row for /; s/$/, which is no preset/'
 	} >"$tmp/stray"
 	[ ! -s "$tmp/stray" ] || fail "CONTRIBUTING.md's table of presets is not CMakePresets.json's:" "$(cat "$tmp/stray")"
+	for gp_list in buildPresets testPresets workflowPresets; do
+		preset_names "$gp_list" "$tmp/$gp_list"
+		sort "$tmp/$gp_list" | comm -23 "$tmp/want" - | sed "s/^/the configure preset /; s/\$/ has no entry in $gp_list/"
+	done >"$tmp/lacking"
+	[ ! -s "$tmp/lacking" ] || fail "CMakePresets.json lacks presets that CI runs:" "$(cat "$tmp/lacking")"
 }
 
 # Every path the guide's Layout names is there.
