@@ -28,7 +28,7 @@ write_error.close                 tracing,strace                       close_fai
 write_error.fails_once            tracing,strace                       fails_once
 write_error.english_words         translated_locale,dev_full           english_words
 write_error.nonblocking           modes,python3                        full_nonblocking untraced
-write_error.nonblocking_traced    modes,tracing,strace,python3         full_nonblocking traced
+write_error.nonblocking_traced    modes,tracing,native,strace,python3  full_nonblocking traced
 '
 
 # lost_to full|closed ERRNO: standard output /dev/full, or closed; with
@@ -312,7 +312,8 @@ waits='nanosleep,clock_nanosleep,clock_nanosleep_time64,pause,rt_sigsuspend,poll
 # the pipe with EAGAIN, heun waits for nothing and tries the pipe once more
 # at most, through whichever descriptor, as a program may try again a write
 # that failed for a reason that may pass, but neither waits for the reader
-# nor loops on the write.
+# nor loops on the write. Traced, it needs heun run as it is: an
+# emulator's own threads sleep and wait as they please.
 full_nonblocking() {
 	fn_how=$1
 	set -- "$heun"
