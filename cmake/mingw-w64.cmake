@@ -20,8 +20,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Wine maps a page of its own at a fixed address as it starts; where the
 # kernel's address-space randomisation has put something there, the start
-# fails ("failed to map the shared user data"), with status 1, about once
-# in 5000 starts. So Wine runs through setarch -R, which turns the
+# fails ("failed to map the shared user data"), with status 1, once in
+# some thousands of starts. So Wine runs through setarch -R, which turns the
 # randomisation off for it alone; where setarch is missing or not allowed
 # to (a container's seccomp filter may refuse the personality), Wine runs
 # as it is, and configuring warns.
@@ -43,8 +43,8 @@ if(mingw_wine AND NOT mingw_checking AND NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_
   endif()
   if(mingw_emulator STREQUAL mingw_wine)
     string(STRIP "${mingw_why}" mingw_why)
-    message(WARNING "Wine runs the cases with address-space randomisation on, so about one start in 5000 fails "
-      "before heun.exe runs: setarch ${mingw_host} -R cannot turn it off here (${mingw_why})")
+    message(WARNING "Wine runs the cases with address-space randomisation on, so one start in some thousands "
+      "fails before heun.exe runs: setarch ${mingw_host} -R cannot turn it off here (${mingw_why})")
   endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR "${mingw_emulator}" CACHE STRING "What runs a program built for Windows here")
 endif()
