@@ -7,9 +7,10 @@
 #	sh tests/claim.sh --list
 #
 # PROCESSOR is the one heun is built for (CMAKE_SYSTEM_PROCESSOR); the
-# instructions each processor has are in the table below. --list prints
-# the claims, one a line, and the configure step refuses a HEUN_CLAIM that
-# is not one of them. CLAIM is one of:
+# instructions each processor has are in its row of cmake/processors.txt.
+# --list prints the claims, one a line, and the configure step refuses a
+# HEUN_CLAIM that is not one of them, and stops on a row of that table
+# that lacks a field. CLAIM is one of:
 #
 #	runtime    double arithmetic at run time: SSE2 on x86-64, the FPU
 #	           elsewhere (on i686 the x87 or SSE2)
@@ -34,7 +35,19 @@ claims() {
 		on && /^#\t[a-z0-9]+ / { print $2; n++ }
 		/CLAIM is one of:$/ { on = 1 }' "$0"
 }
+# processor_rows: each row of cmake/processors.txt that lacks a field, on
+# standard error, naming it; fails where there is one.
+processor_rows() {
+	awk '!/^#/ && NF {
+		if (NF < 6 || $1 !~ /^[a-z0-9_]+-linux-[a-z0-9_]+$/ || $2 !~ /^(big|little)$/ || $3 == "-") {
+			printf "cmake/processors.txt, line %d: no triple, byte order, arithmetic and machine: %s\n", NR, $0 >"/dev/stderr"
+			bad = 1
+		}
+	}
+	END { exit bad }' "$(dirname -- "$0")/../cmake/processors.txt"
+}
 if [ "${1-}" = --list ]; then
+	processor_rows || exit 1
 	claims
 	exit
 fi
@@ -67,7 +80,7 @@ disassemble() {
 # an empty PATTERN is one this processor has not, for the reason WHY.
 holds() {
 	why=${4-}
-	[ -n "$why" ] || why="claim.sh has no pattern for $processor's $2: add one to its table of processors"
+	[ -n "$why" ] || why="cmake/processors.txt gives $processor no $2: add it to the processor's row"
 	[ -n "$3" ] || fail "$why"
 	disassemble
 	n=$(awk '$1 ~ /^[0-9a-f]+:$/ { print $2 }' "$tmp/disasm" | grep -Ec -- "$3")
@@ -103,52 +116,31 @@ dlls() {
 	"$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'
 }
 
-# The table of processors: each one's double arithmetic, fused
-# multiply-adds and x87 arithmetic, as objdump spells the mnemonics, for
-# PROCESSOR as a toolchain file names it (the first part of a Debian
-# triple: arm, i686, powerpc64le) or as uname -m does on the processor
-# itself (armv7l, ppc64le). An empty pattern is an instruction that
-# processor has not.
-sse2='^v?(add|sub|mul|div)sd$'
-fma3='^vfn?m(add|sub)[0-9]+sd$'
-x87='^f(add|sub|mul|div)r?[lps]?$'
+# The processor's row of cmake/processors.txt, for PROCESSOR as a toolchain
+# file names it (the first part of a Debian triple: arm, i686, powerpc64le)
+# or as uname -m does on the processor itself (armv7l, ppc64le): the
+# instructions of its double arithmetic, fused multiply-adds and x87
+# arithmetic, each empty where it has none, or all where it has no row.
 case $processor in
-x86_64 | AMD64 | amd64)
-	arith=$sse2 fused=$fma3
-	;;
-i[3-6]86 | x86)
-	# Debian's i686 does its double arithmetic on the x87, and SSE2 only
-	# where it is asked for.
-	arith="$sse2|$x87" fused=$fma3
-	;;
-aarch64 | arm64 | ARM64)
-	arith='^fn?(add|sub|mul|div)$' fused='^fn?m(add|sub)$' x87=
-	;;
-arm*)
-	# VFP's vmla and kin multiply and add rounding twice; VFPv4's vfma and
-	# kin fuse them.
-	arith='^v(n?mul|add|sub|div|n?ml[as])[.]f64$' fused='^vfn?m[as][.]f64$' x87=
-	;;
-powerpc* | ppc*)
-	# The FPU's own, or VSX's scalar forms.
-	arith='^(f(add|sub|mul|div)|xs(add|sub|mul|div)dp)[.]?$'
-	fused='^(fn?m(add|sub)|xsn?m(add|sub)[am]dp)[.]?$' x87=
-	;;
-riscv64)
-	arith='^f(add|sub|mul|div)[.]d$' fused='^fn?m(add|sub)[.]d$' x87=
-	;;
-s390x)
-	# The FPU's, from a register or from memory, or the vector facility's.
-	arith='^([asmd]dbr?|[vw]f[asmd]db)$' fused='^(m[as]dbr?|[vw]fn?m[as]db)$' x87=
-	;;
-*)
-	arith='' fused='' x87=''
-	;;
+AMD64 | amd64) cpu=x86_64 ;;
+i[3-6]86 | x86) cpu=i686 ;;
+arm64 | ARM64) cpu=aarch64 ;;
+arm*) cpu=arm ;;
+ppc64le) cpu=powerpc64le ;;
+ppc64) cpu=powerpc64 ;;
+ppc) cpu=powerpc ;;
+*) cpu=$processor ;;
 esac
+awk -v cpu="$cpu" '!/^#/ && NF && substr($1, 1, index($1, "-") - 1) == cpu { print $3, $4, $5; exit }' \
+	"$here/../cmake/processors.txt" >"$tmp/row"
+read -r arith fused x87 <"$tmp/row"
+[ "${arith-}" != - ] || arith=
+[ "${fused-}" != - ] || fused=
+[ "${x87-}" != - ] || x87=
 
 case $claim in
-runtime) holds some "double arithmetic" "${arith:+$arith|$fused}" ;;
-folded) holds none "floating-point arithmetic" "${arith:+$arith|$fused${x87:+|$x87}}" ;;
+runtime) holds some "double arithmetic" "${arith:+$arith${fused:+|$fused}}" ;;
+folded) holds none "floating-point arithmetic" "${arith:+$arith${fused:+|$fused}${x87:+|$x87}}" ;;
 x87) holds some "x87 arithmetic" "$x87" "x87 arithmetic is x86's alone, and heun is built for $processor" ;;
 fma) holds some "fused multiply-add" "$fused" ;;
 sanitized)
