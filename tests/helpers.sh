@@ -333,6 +333,20 @@ one_move() {
 		fail "the one call did not take the whole table:" "$(cat "$tmp/moves")"
 }
 
+# flags_kept WHAT: spawn's report gives the status flags of the open file
+# of each of heun's descriptors 0, 1 and 2, and each is after heun as it
+# was before; WHAT names the open files, for the failure.
+flags_kept() {
+	awk_finds "the status flags of $1 changed" '$1 == "flags" {
+			n++
+			if ($3 != $4) { print "descriptor " $2 ": " $3 " before heun, " $4 " after"; bad = 1 }
+		}
+		END {
+			if (n != 3) { print "the report gives the flags of " n + 0 " descriptors, not 3"; bad = 1 }
+			exit bad
+		}' "$tmp/report"
+}
+
 # shows_now WHERE FROM: the lines WHERE shows, in $tmp/want, are those FROM
 # gives now, in $tmp/got.
 shows_now() {

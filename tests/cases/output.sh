@@ -100,14 +100,7 @@ flags() {
 			spawn $how "$tmp/report" "$heun" <"$tmp/in" >>"$tmp/out" 2>"$tmp/err"
 			same_as_plain
 		fi
-		awk_finds "the status flags of an open file of heun's changed" '$1 == "flags" {
-				n++
-				if ($3 != $4) { print "descriptor " $2 ": " $3 " before heun, " $4 " after"; bad = 1 }
-			}
-			END {
-				if (n != 3) { print "the report gives the flags of " n + 0 " descriptors, not 3"; bad = 1 }
-				exit bad
-			}' "$tmp/report"
+		flags_kept "an open file of heun's"
 	done
 }
 

@@ -22,14 +22,7 @@ interactive() {
 	with_crlf "$tmp/plain" >"$tmp/want"
 	cmp -s "$tmp/want" "$tmp/got" || fail "the terminal shows other than the table:" "$(od -c "$tmp/got")"
 	grep -qx 'modes same' "$tmp/report" || fail "the terminal's modes are not as they were before heun"
-	awk_finds "the status flags of the terminal's open file changed" '$1 == "flags" {
-			n++
-			if ($3 != $4) { print "descriptor " $2 ": " $3 " before heun, " $4 " after"; bad = 1 }
-		}
-		END {
-			if (n != 3) { print "the report gives the flags of " n + 0 " descriptors, not 3"; bad = 1 }
-			exit bad
-		}' "$tmp/report"
+	flags_kept "the terminal's open file"
 }
 
 # Lines typed ahead on the terminal before heun starts, and one not yet
