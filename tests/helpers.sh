@@ -1,13 +1,14 @@
 # shellcheck shell=sh disable=SC2154 # its variables are set by tests/lib.sh, which sources it
 # The helpers the cases share: the runs of heun and the verdicts on them,
 # each with its contract, which says what it reads and leaves. A
-# maintainer adds or changes a helper here; a topic file's functions are
-# its cases' bodies alone. Sourced by tests/lib.sh, which sets what the
-# helpers read: $heun and $strerror, the programs under test; $tmp, the
-# case's scratch directory; $here, tests/; $windows, set where heun is
-# built for Windows; $test_shell, the shell and its options that run the
-# cases; $name, the case's, and $given, what it gave heun, if anything,
-# for its verdict; and fail and skip, which end the case with a verdict.
+# maintainer adds or changes a helper here that topics share; one that
+# serves one topic alone may stay in its file. Sourced by tests/lib.sh,
+# which sets what the helpers read: $heun and $strerror, the programs
+# under test; $tmp, the case's scratch directory; $here, tests/; $windows,
+# set where heun is built for Windows; $test_shell, the shell and its
+# options that run the cases; $name, the case's, and $given, what it gave
+# heun, if anything, for its verdict; and fail and skip, which end the
+# case with a verdict.
 
 # The calls that move data to a file, a pipe or a terminal: a C library
 # writes standard output with write(2) (glibc) or writev(2) (musl), and a
@@ -15,9 +16,11 @@
 # strace's -P traces only the calls on the path given, through whichever
 # descriptor; a ? leaves out a call this processor lacks.
 moves='write,writev,pwrite64,pwritev,pwritev2,sendfile,?sendfile64,splice,vmsplice,copy_file_range'
+# shellcheck disable=SC2034 # read by the topic files that trace heun
 is_move="^($(printf '%s' "$moves" | tr -d '?' | tr , '|'))[(]"
 # A traced call that moved bytes ends with its count; one that moved none
 # ends with 0, and one that failed with -1 and its error.
+# shellcheck disable=SC2034 # read by the topic files that trace heun
 moved=' = [1-9][0-9]*$'
 
 # quote WORD: WORD quoted for the shell.
@@ -78,71 +81,6 @@ spawn() {
 	sp_status=$?
 	[ -s "$tmp/report" ] || fail "tests/spawn.py failed, with status $sp_status"
 	status=$(sed -n 's/^ended exit //p; s/^ended signal /SIG/p; s/^ended timeout$/timeout/p' "$tmp/report")
-}
-
-# run_on file|full|pipe|socket|terminal CMD...: CMD..., which runs heun (a
-# prefix such as strace, prlimit or env, then heun), in the scratch
-# directories, with heun's standard output of that kind: a file; /dev/full,
-# where every write fails with ENOSPC; a pipe or a Unix-domain socket
-# already full, whose reader reads once heun waits, or has ended (spawn's
-# full-pipe and full-socket), so that heun's first write waits as a slow
-# reader makes it wait; or a terminal of its own (spawn's pty), which is its
-# standard input and error too. A shell, the one that runs the cases, takes
-# a spawned CMD to the scratch directories. What heun wrote is left in
-# $tmp/out (nothing, for /dev/full; a terminal's CRs taken out, and on a
-# terminal its standard error too), its standard error in $tmp/err and how
-# it ended in $status, for as_plain_on to judge. A case that calls it needs
-# dev_full for full, python3 for a pipe, python3 and sockets for a
-# socket, and terminal and python3 for a terminal.
-run_on() {
-	ro_kind=$1
-	shift
-	case $ro_kind in
-	file) run "$@" ;;
-	full)
-		in_scratch "$@" >/dev/full 2>"$tmp/err"
-		status=$?
-		: >"$tmp/out"
-		;;
-	pipe | socket | terminal)
-		ro_out=pty
-		[ "$ro_kind" = terminal ] || ro_out=full-$ro_kind
-		# shellcheck disable=SC2016,SC2086 # for that shell to expand; the shell and its options
-		spawn --out "$ro_out" "$tmp/report" $test_shell -c \
-			'cd "$1" && HOME=$2 TMPDIR=$3 && export HOME TMPDIR && shift 3 && exec "$@"' \
-			sh "$tmp/cwd" "$tmp/home" "$tmp/tmpdir" "$@" >"$tmp/shown" 2>"$tmp/err"
-		if [ "$ro_kind" = terminal ]; then
-			tr -d '\r' <"$tmp/shown" >"$tmp/out"
-		else
-			grep -qx 'fill intact' "$tmp/report" || fail "what filled the $ro_kind did not reach the reader intact"
-			mv "$tmp/shown" "$tmp/out"
-		fi
-		;;
-	*) fail "run_on: no kind of output $ro_kind" ;;
-	esac
-}
-
-# as_plain_on file|full|pipe|socket|terminal: the verdict on a run of
-# run_on of that kind: on /dev/full the one line for ENOSPC, with status 1
-# (reports_error), as a plain run gives there; elsewhere a clean run that
-# printed what a plain run prints (same_as_plain).
-as_plain_on() {
-	case $1 in
-	full) reports_error ENOSPC ;;
-	*) same_as_plain ;;
-	esac
-}
-
-# traced_on file|full|pipe|socket|terminal TRACE STRACE-ARG...: run_on of
-# that kind, heun under strace -f, which writes the calls STRACE-ARG...
-# select to TRACE. strace waits for every task it follows, so a task left
-# running is ended, with strace, after 8 seconds. A case that calls it
-# needs what run_on needs for the kind, and tracing, strace and timeout.
-traced_on() {
-	to_kind=$1 to_trace=$2
-	shift 2
-	rm -f "$to_trace"
-	run_on "$to_kind" timeout 8 strace -f -qq -e signal=none -o "$to_trace" "$@" "$heun"
 }
 
 # hard_limit_allows BYTES: the hard file-size limit that spawn --fsize left
@@ -321,18 +259,6 @@ kept_then_start() {
 	echo "$kts_added"
 }
 
-# one_move: the trace in $tmp/trace of the calls that move data, taken with
-# -P, shows one call that moved bytes, which took the whole table. A call
-# that moved none, as its result of 0 or its failure shows, is no write:
-# musl's printf on an unbuffered stream ends with an empty writev.
-one_move() {
-	grep -E "$is_move" "$tmp/trace" >"$tmp/moves"
-	grep -E "$moved" "$tmp/moves" >"$tmp/moved"
-	[ "$(wc -l <"$tmp/moved")" -eq 1 ] || fail "the table left in these calls, not in one:" "$(contents "$tmp/moves")"
-	grep -q " = $(wc -c <"$tmp/plain")\$" "$tmp/moved" ||
-		fail "the one call did not take the whole table:" "$(cat "$tmp/moves")"
-}
-
 # flags_kept WHAT: spawn's report gives the status flags of the open file
 # of each of heun's descriptors 0, 1 and 2, and each is after heun as it
 # was before; WHAT names the open files, for the failure.
@@ -355,15 +281,6 @@ shows_now() {
 		"$(diff "$tmp/want" "$tmp/got")"
 }
 
-# first_cells FILE HEADING INTO: each word in backticks in the first cells
-# of the Markdown table in FILE whose heading row begins "| HEADING |", one
-# a line, into INTO.
-first_cells() {
-	awk_to "$3" -v heading="| $2 |" 'index($0, heading) == 1 { on = 1; next } on && !/^[|]/ { exit }
-		on { split($0, cell, "|"); s = cell[2]
-			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$1"
-}
-
 # in_mount_ns COMMAND [ARG...]: COMMAND run in a mount namespace of its
 # own, where it may mount: made with CAP_SYS_ADMIN where this process has
 # it, else in a user namespace of its own, where the user is itself and
@@ -376,41 +293,4 @@ in_mount_ns() {
 	else
 		unshare -c --keep-caps -m "$@"
 	fi
-}
-
-# preset_names LIST INTO: the names of the presets of CMakePresets.json's
-# LIST (configurePresets, buildPresets, testPresets, workflowPresets) that
-# are not hidden, one a line, into INTO. They are read as JSON, whatever
-# the order of their keys, the lines they take and the order of the lists:
-# each object of the list gives its "name", unless its "hidden" is true.
-preset_names() {
-	awk_to "$2" -v list="$1" '
-		{ text = text $0 "\n" }
-		END {
-			i = index(text, "\"" list "\"")
-			if (!i) exit
-			s = substr(text, i + length(list) + 2)
-			s = substr(s, index(s, "[") + 1)
-			depth = 0; nest = 0; n = length(s)
-			for (i = 1; i <= n; i++) {
-				ch = substr(s, i, 1)
-				if (ch == "\"") {
-					j = i + 1
-					while (j <= n && substr(s, j, 1) != "\"") j += substr(s, j, 1) == "\\" ? 2 : 1
-					tok = substr(s, i + 1, j - i - 1)
-					i = j
-					if (depth != 1 || key != "") { if (key == "name") name = tok; key = ""; continue }
-					rest = substr(s, i + 1)
-					if (match(rest, /^[ \t\n]*:[ \t\n]*/)) {
-						key = tok; i += RLENGTH
-						if (key == "hidden" && substr(s, i + 1, 4) == "true") hidden = 1
-						if (substr(s, i + 1, 1) != "\"") key = ""
-					}
-				} else if (ch == "{") depth++
-				else if (ch == "}") {
-					if (--depth == 0) { if (name != "" && !hidden) print name; name = ""; hidden = 0 }
-				} else if (ch == "[") nest++
-				else if (ch == "]" && nest-- == 0) break
-			}
-		}' "$here/../CMakePresets.json"
 }

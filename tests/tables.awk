@@ -35,7 +35,8 @@
 # what it checks otherwise; the row gives it only those words; and every
 # function of the topic file, in whichever form the shell allows it is
 # written (name() {, name () {, or name() and its brace on the next line),
-# is the body of a row.
+# is the body of a row, or else a helper of the topic's own, which another
+# of its functions calls and whose comment says what it does.
 
 BEGIN {
 	q = "'"
@@ -76,6 +77,7 @@ FNR == NR {
 	body[f] = 1; commented[f] = c; comment[f] = c ? first : ""; c = 0
 	next
 }
+FNR != NR { code = code " " $0 }
 { c = 0 }
 
 # had(PLATFORM, BUILT): whether a build whose words are the keys of BUILT
@@ -124,8 +126,15 @@ END {
 		if (check_row(rowfile[r])) print $1
 	}
 	if (what == "case") exit 1
-	for (f in body)
-		if (!(f in used)) refuse(FILENAME, "the function " f " is the body of no row")
+	# A function no row names is a helper of the topic's own, which one of
+	# its functions calls, and which says what it does; else a body whose
+	# row was forgotten.
+	for (f in body) {
+		if (f in used) continue
+		if (!match(code, "(^|[^A-Za-z0-9_])" f "([^A-Za-z0-9_]|$)"))
+			refuse(FILENAME, "the function " f " is the body of no row, and no function of the file calls it")
+		if (!commented[f]) refuse(FILENAME, "the function " f ", a helper of the file's own, has no comment above it saying what it does")
+	}
 }
 
 # check_needs: the needs' rows and functions keep the rules.

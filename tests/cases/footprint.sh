@@ -319,5 +319,70 @@ arms_no_timer() {
 	done
 }
 
+# run_on file|full|pipe|socket|terminal CMD...: CMD..., which runs heun (a
+# prefix such as strace, prlimit or env, then heun), in the scratch
+# directories, with heun's standard output of that kind: a file; /dev/full,
+# where every write fails with ENOSPC; a pipe or a Unix-domain socket
+# already full, whose reader reads once heun waits, or has ended (spawn's
+# full-pipe and full-socket), so that heun's first write waits as a slow
+# reader makes it wait; or a terminal of its own (spawn's pty), which is its
+# standard input and error too. A shell, the one that runs the cases, takes
+# a spawned CMD to the scratch directories. What heun wrote is left in
+# $tmp/out (nothing, for /dev/full; a terminal's CRs taken out, and on a
+# terminal its standard error too), its standard error in $tmp/err and how
+# it ended in $status, for as_plain_on to judge. A case that calls it needs
+# dev_full for full, python3 for a pipe, python3 and sockets for a
+# socket, and terminal and python3 for a terminal.
+run_on() {
+	ro_kind=$1
+	shift
+	case $ro_kind in
+	file) run "$@" ;;
+	full)
+		in_scratch "$@" >/dev/full 2>"$tmp/err"
+		status=$?
+		: >"$tmp/out"
+		;;
+	pipe | socket | terminal)
+		ro_out=pty
+		[ "$ro_kind" = terminal ] || ro_out=full-$ro_kind
+		# shellcheck disable=SC2016,SC2086 # for that shell to expand; the shell and its options
+		spawn --out "$ro_out" "$tmp/report" $test_shell -c \
+			'cd "$1" && HOME=$2 TMPDIR=$3 && export HOME TMPDIR && shift 3 && exec "$@"' \
+			sh "$tmp/cwd" "$tmp/home" "$tmp/tmpdir" "$@" >"$tmp/shown" 2>"$tmp/err"
+		if [ "$ro_kind" = terminal ]; then
+			tr -d '\r' <"$tmp/shown" >"$tmp/out"
+		else
+			grep -qx 'fill intact' "$tmp/report" || fail "what filled the $ro_kind did not reach the reader intact"
+			mv "$tmp/shown" "$tmp/out"
+		fi
+		;;
+	*) fail "run_on: no kind of output $ro_kind" ;;
+	esac
+}
+
+# as_plain_on file|full|pipe|socket|terminal: the verdict on a run of
+# run_on of that kind: on /dev/full the one line for ENOSPC, with status 1
+# (reports_error), as a plain run gives there; elsewhere a clean run that
+# printed what a plain run prints (same_as_plain).
+as_plain_on() {
+	case $1 in
+	full) reports_error ENOSPC ;;
+	*) same_as_plain ;;
+	esac
+}
+
+# traced_on file|full|pipe|socket|terminal TRACE STRACE-ARG...: run_on of
+# that kind, heun under strace -f, which writes the calls STRACE-ARG...
+# select to TRACE. strace waits for every task it follows, so a task left
+# running is ended, with strace, after 8 seconds. A case that calls it
+# needs what run_on needs for the kind, and tracing, strace and timeout.
+traced_on() {
+	to_kind=$1 to_trace=$2
+	shift 2
+	rm -f "$to_trace"
+	run_on "$to_kind" timeout 8 strace -f -qq -e signal=none -o "$to_trace" "$@" "$heun"
+}
+
 # shellcheck source=../lib.sh
 . "$(dirname -- "$0")/../lib.sh"

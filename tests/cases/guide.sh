@@ -94,5 +94,51 @@ guide_long_argument() {
 	[ "$passed" -le "$limit" ] || fail "the argument, $passed characters, is beyond the limit the guide gives, $limit"
 }
 
+# first_cells FILE HEADING INTO: each word in backticks in the first cells
+# of the Markdown table in FILE whose heading row begins "| HEADING |", one
+# a line, into INTO.
+first_cells() {
+	awk_to "$3" -v heading="| $2 |" 'index($0, heading) == 1 { on = 1; next } on && !/^[|]/ { exit }
+		on { split($0, cell, "|"); s = cell[2]
+			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$1"
+}
+
+# preset_names LIST INTO: the names of the presets of CMakePresets.json's
+# LIST (configurePresets, buildPresets, testPresets, workflowPresets) that
+# are not hidden, one a line, into INTO. They are read as JSON, whatever
+# the order of their keys, the lines they take and the order of the lists:
+# each object of the list gives its "name", unless its "hidden" is true.
+preset_names() {
+	awk_to "$2" -v list="$1" '
+		{ text = text $0 "\n" }
+		END {
+			i = index(text, "\"" list "\"")
+			if (!i) exit
+			s = substr(text, i + length(list) + 2)
+			s = substr(s, index(s, "[") + 1)
+			depth = 0; nest = 0; n = length(s)
+			for (i = 1; i <= n; i++) {
+				ch = substr(s, i, 1)
+				if (ch == "\"") {
+					j = i + 1
+					while (j <= n && substr(s, j, 1) != "\"") j += substr(s, j, 1) == "\\" ? 2 : 1
+					tok = substr(s, i + 1, j - i - 1)
+					i = j
+					if (depth != 1 || key != "") { if (key == "name") name = tok; key = ""; continue }
+					rest = substr(s, i + 1)
+					if (match(rest, /^[ \t\n]*:[ \t\n]*/)) {
+						key = tok; i += RLENGTH
+						if (key == "hidden" && substr(s, i + 1, 4) == "true") hidden = 1
+						if (substr(s, i + 1, 1) != "\"") key = ""
+					}
+				} else if (ch == "{") depth++
+				else if (ch == "}") {
+					if (--depth == 0) { if (name != "" && !hidden) print name; name = ""; hidden = 0 }
+				} else if (ch == "[") nest++
+				else if (ch == "]" && nest-- == 0) break
+			}
+		}' "$here/../CMakePresets.json"
+}
+
 # shellcheck source=../lib.sh
 . "$(dirname -- "$0")/../lib.sh"

@@ -90,5 +90,17 @@ cut_short() {
 		skip "the table is whole, but not every limit bound it, so not every write was cut short; the report:" "$(cat "$tmp/report")"
 }
 
+# one_move: the trace in $tmp/trace of the calls that move data, taken with
+# -P, shows one call that moved bytes, which took the whole table. A call
+# that moved none, as its result of 0 or its failure shows, is no write:
+# musl's printf on an unbuffered stream ends with an empty writev.
+one_move() {
+	grep -E "$is_move" "$tmp/trace" >"$tmp/moves"
+	grep -E "$moved" "$tmp/moves" >"$tmp/moved"
+	[ "$(wc -l <"$tmp/moved")" -eq 1 ] || fail "the table left in these calls, not in one:" "$(contents "$tmp/moves")"
+	grep -q " = $(wc -c <"$tmp/plain")\$" "$tmp/moved" ||
+		fail "the one call did not take the whole table:" "$(cat "$tmp/moves")"
+}
+
 # shellcheck source=../lib.sh
 . "$(dirname -- "$0")/../lib.sh"
