@@ -10,30 +10,24 @@
 # instructions each processor has are in its row of cmake/processors.txt.
 # --list prints the claims, one a line, and the configure step refuses a
 # HEUN_CLAIM that is not one of them, and stops on a row of that table
-# that lacks a field. CLAIM is one of:
-#
-#	runtime    double arithmetic at run time: SSE2 on x86-64, the FPU
-#	           elsewhere (on i686 the x87 or SSE2)
-#	folded     no floating-point arithmetic at all: the table is evaluated
-#	           at compile time
-#	x87        x87 arithmetic, every intermediate in 80-bit registers
-#	fma        fused multiply-adds: FMA3 on x86, fmadd and kin elsewhere
-#	sanitized  AddressSanitizer and UndefinedBehaviorSanitizer: each one's
-#	           run-time library linked in, and its checks called from main
-#	musl       linked against musl, whose start-up code is its own
-#	windows    no DLL imported but Windows' own, KERNEL32 and msvcrt; and,
-#	           installed from BUILD-DIR with --strip as the README does, no
-#	           debug information, the same imports and, run through the
-#	           EMULATOR, the same table
+# that lacks a field. CLAIM is one of the table below.
 #
 # Exit status 0 when the executable holds what is claimed, 1 when not.
 
-# The claims, as the comment above lists them.
-claims() {
-	awk '!/^#/ { exit }
-		on && /^#$/ && n { exit }
-		on && /^#\t[a-z0-9]+ / { print $2; n++ }
-		/CLAIM is one of:$/ { on = 1 }' "$0"
+# The claims, one a row: a claim, and to the line's end what an executable
+# that makes it holds. Each has its check below.
+claims='
+runtime    double arithmetic at run time: SSE2 on x86-64, the FPU elsewhere (on i686 the x87 or SSE2)
+folded     no floating-point arithmetic at all: the table is evaluated at compile time
+x87        x87 arithmetic, every intermediate in 80-bit registers
+fma        fused multiply-adds: FMA3 on x86, fmadd and kin elsewhere
+sanitized  AddressSanitizer and UndefinedBehaviorSanitizer: each one'"'"'s run-time library linked in, and its checks called from main
+musl       linked against musl, whose start-up code is its own
+windows    no DLL imported but Windows'"'"' own, KERNEL32 and msvcrt; and, installed from BUILD-DIR with --strip as the README does, no debug information, the same imports and, run through the EMULATOR, the same table
+'
+# claim_names: the claims, one a line.
+claim_names() {
+	printf '%s\n' "$claims" | awk 'NF { print $1 }'
 }
 # processor_rows: each row of cmake/processors.txt that lacks a field, on
 # standard error, naming it; fails where there is one.
@@ -48,7 +42,7 @@ processor_rows() {
 }
 if [ "${1-}" = --list ]; then
 	processor_rows || exit 1
-	claims
+	claim_names
 	exit
 fi
 [ $# -ge 4 ] || {
@@ -68,7 +62,7 @@ fail() {
 	exit 1
 }
 
-claims | grep -qx -- "$claim" || fail "no such claim; the claims are $(claims | tr '\n' ' ' | sed 's/ $//')"
+claim_names | grep -qx -- "$claim" || fail "no such claim; the claims are $(claim_names | tr '\n' ' ' | sed 's/ $//')"
 
 # disassemble: heun's disassembly, in $tmp/disasm.
 disassemble() {
