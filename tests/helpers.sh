@@ -259,6 +259,13 @@ kept_then_start() {
 	echo "$kts_added"
 }
 
+# markdown_table FILE HEADING INTO: the lines of the Markdown table in FILE
+# whose heading row begins "| HEADING |", that row and the rule below it
+# included, into INTO: the one reader of the documents' tables.
+markdown_table() {
+	awk_to "$3" -v heading="| $2 |" 'index($0, heading) == 1 { on = 1 } on && !/^[|]/ { exit } on' "$1"
+}
+
 # flags_kept WHAT: spawn's report gives the status flags of the open file
 # of each of heun's descriptors 0, 1 and 2, and each is after heun as it
 # was before; WHAT names the open files, for the failure.

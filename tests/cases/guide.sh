@@ -98,9 +98,9 @@ guide_long_argument() {
 # of the Markdown table in FILE whose heading row begins "| HEADING |", one
 # a line, into INTO.
 first_cells() {
-	awk_to "$3" -v heading="| $2 |" 'index($0, heading) == 1 { on = 1; next } on && !/^[|]/ { exit }
-		on { split($0, cell, "|"); s = cell[2]
-			while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$1"
+	markdown_table "$1" "$2" "$tmp/table"
+	awk_to "$3" 'NR > 2 { split($0, cell, "|"); s = cell[2]
+		while (match(s, /`[^`]*`/)) { print substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) } }' "$tmp/table"
 }
 
 # preset_names LIST INTO: the names of the presets of CMakePresets.json's

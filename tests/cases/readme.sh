@@ -35,8 +35,7 @@ readme_accuracy_command() {
 		fail "the README's command failed: $cmd; what it printed, then its standard error:" \
 			"$(contents "$tmp/got")
 $(contents "$tmp/err")"
-	awk_to "$tmp/want" '/^[|] x [|]/ { inside = 1 } inside && !/^[|]/ { exit } inside' \
-		"$here/../README.md"
+	markdown_table "$here/../README.md" x "$tmp/want"
 	shows_now "the README's accuracy table" "$cmd"
 }
 
