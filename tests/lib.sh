@@ -199,14 +199,14 @@ if [ $# -gt 0 ]; then
 fi
 
 # Whether the case has each of its needs here. Where its build lacks one
-# by the need's platform, the need's function says why; where the need is
-# had on every platform, its function tells, and where it lacks one that a
-# package provides and that package is not installed, the skip names it.
+# by the need's platform, the case says what it needs and which build
+# lacks it; where the need is had on every platform, its function tells,
+# and where it lacks one that a package provides and that package is not
+# installed, the skip names it.
 printf '%s\n' "$row" | sed 1d >"$tmp/needs"
-while read -r n n_platform n_had n_package n_installed; do
-	if [ "$n_had" = 0 ]; then
-		skip "$("need_$n")"
-	fi
+tab=$(printf '\t')
+while IFS=$tab read -r n n_platform n_had n_package n_installed n_lacked; do
+	[ "$n_had" != 0 ] || skip "$n_lacked"
 	[ "$n_platform" = all ] || continue
 	why=$("need_$n") && continue
 	[ "$n_package" = - ] || installed "$n_installed" ||

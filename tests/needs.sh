@@ -1,9 +1,10 @@
 # shellcheck shell=sh disable=SC2154 # its variables are set by tests/lib.sh, which sources it
 # The needs: what a case may need beyond a plain run of heun, each a row of
-# the table below and a function need_NAME beside the others, which tells
-# whether a case can have it here. A maintainer adds a need here, its row
-# and its function, and changes where a need is had here, in its row or in
-# the platforms' table; tests/tables.awk, the one reader of both tables,
+# the table below, and, for a need of every platform, a function need_NAME
+# beside the others, which tells whether a case can have it here. A
+# maintainer adds a need here, its row and, where it is had on every
+# platform, its function, and changes where a need is had here, in its row
+# or in the platforms' table; tests/tables.awk, the one reader of both tables,
 # holds the rules they keep. Sourced by tests/lib.sh, after
 # tests/helpers.sh.
 
@@ -11,17 +12,18 @@
 # build, which tests/CMakeLists.txt gives in HEUN_TEST_BUILD, and says what
 # each means, and a case run by hand with an EMULATOR adds emulated to. A
 # platform is had by any build, by a build with a word, or by one without
-# it (not WORD). A new platform is a row here, and, for a new word, the
-# build's test that gives it there.
+# it (!WORD), and what a case that needs what it lacks says of the build.
+# A new platform is a row here, and, for a new word, the build's test that
+# gives it there.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 platforms='
-# platform     had by
-all            any
-posix          not windows
-windows        windows
-native         not emulated
-unsanitized    not sanitized
-dynamic        not static
+# platform     had by        a build that lacks it
+all            any           -
+posix          !windows      a build for Windows
+windows        windows       a build for a POSIX system
+native         !emulated     a build run through an emulator
+unsanitized    !sanitized    a build with a sanitizer
+dynamic        !static       a build linked statically
 '
 
 # The needs, one a row: a need's name; its platform; the Debian package
@@ -30,24 +32,25 @@ dynamic        not static
 # installed, a command or a path; whether it is had where no mount
 # namespace can be made (container), that is without CAP_SYS_ADMIN and
 # without a user namespace, as in a container's root or as another user in
-# a chroot; and, to the line's end, what it is. A case that relies on a need
-# its build lacks by its platform is not listed there, so not registered;
-# run by hand, it skips with the reason. The figures the README states about
+# a chroot; and, to the line's end, what it is, and why a build may lack
+# it. A case that relies on a need its build lacks by its platform is not
+# listed there, so not registered; run by hand, it skips, saying what it
+# needs and which build lacks it, from this row and the platform's. The figures the README states about
 # the suite are counted from these rows and the topics' tables, and CI
 # installs what the packages column names.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 needs='
 # need             platform     package            installed as                              container  what it is
-signals            posix        -                  -                                         yes        SIGPIPE, SIGXFSZ and a file-size limit
-no_sigpipe         windows      -                  -                                         yes        no SIGPIPE, so a pipe whose reader has gone is a write error like any other
-terminal           posix        -                  -                                         yes        a Unix terminal to put heun on
-modes              posix        -                  -                                         yes        POSIX file modes and file status flags
-sockets            posix        -                  -                                         yes        a socket given as standard output
-tracing            posix        -                  -                                         yes        the system calls of heun itself, for strace to trace
-own_env            posix        -                  -                                         yes        an environment, a HOME and a TMPDIR for heun alone
-console            windows      -                  -                                         yes        a console for heun alone, as a double click gives it
-native             native       -                  -                                         yes        heun run as it is, by no emulator that takes files, memory or threads of its own
-unsanitized        unsanitized  -                  -                                         yes        heun without the runtime of a sanitizer
+signals            posix        -                  -                                         yes        SIGPIPE, SIGXFSZ and a file-size limit, which Windows has none of
+no_sigpipe         windows      -                  -                                         yes        no SIGPIPE, so that a pipe whose reader has gone is a write error like any other, where a POSIX system ends heun by SIGPIPE or reports EPIPE with it ignored, as write_error.sigpipe and write_error.broken_pipe hold
+terminal           posix        -                  -                                         yes        a Unix terminal to put heun on, which a Windows console is not
+modes              posix        -                  -                                         yes        POSIX file modes and file status flags, which Windows has not
+sockets            posix        -                  -                                         yes        a socket given as standard output, which the C runtime of Wine cannot write to
+tracing            posix        -                  -                                         yes        the system calls of heun itself, for strace to trace, which through Wine would be the calls of Wine, not of Windows
+own_env            posix        -                  -                                         yes        an environment, a HOME and a TMPDIR for heun alone, where Wine needs its own to start and keeps files of its own in TMPDIR
+console            windows      -                  -                                         yes        a console for heun alone, as a double click gives it, which only Windows gives a program; terminal.interactive holds a Unix terminal
+native             native       -                  -                                         yes        heun run as it is, by no emulator, whose own files, memory and threads a trace or a limit would take for those of heun
+unsanitized        unsanitized  -                  -                                         yes        heun without the runtime of a sanitizer, which reads /proc/self, reserves terabytes of address space and starts a thread of its own
 python3            all          python3            /usr/bin/python3                          yes        Python 3, which runs tests/spawn.py
 strace             all          strace             strace                                    yes        strace, able to trace and inject faults
 groff              all          groff-base         groff                                     yes        groff, which renders the manual page
@@ -70,39 +73,16 @@ packages() {
 	tables packages "$here/needs.sh" | awk '{ print $2 }' | tr , '\n'
 }
 
-# need_NAME succeeds where a case can have NAME here; where it cannot, it
-# prints why, on one line, and fails. The harness runs it in a subshell,
-# so it changes nothing for the case. For a need whose platform is not all,
-# it is asked only where the build lacks the need, for the reason.
+# need_NAME, for a need whose platform is all, succeeds where a case can
+# have NAME here; where it cannot, it prints why, on one line, and fails.
+# The harness runs it in a subshell, so it changes nothing for the case. A
+# need of another platform has no function: its row and its platform's say
+# why a build lacks it.
 # lacks WHY: the need is not had, for the reason WHY.
 lacks() {
 	printf '%s\n' "$1"
 	return 1
 }
-need_signals() { lacks "Windows has neither SIGPIPE nor SIGXFSZ, nor a file-size limit"; }
-need_no_sigpipe() {
-	lacks "a POSIX system ends heun by SIGPIPE there, or reports EPIPE with it ignored, as write_error.sigpipe and write_error.broken_pipe hold"
-}
-need_terminal() { lacks "a Windows console is no Unix terminal"; }
-need_modes() { lacks "Windows has no POSIX file modes or file status flags"; }
-need_sockets() { lacks "Wine's C runtime cannot write to a socket given as standard output"; }
-need_tracing() { lacks "strace would count and fail Wine's calls, not Windows'"; }
-need_own_env() { lacks "Wine needs an environment of its own to start, and keeps files of its own in TMPDIR"; }
-need_console() {
-	lacks "only Windows gives a program a console of its own, which it may find itself alone on; terminal.interactive holds a Unix terminal"
-}
-# An emulator (qemu-user, Wine) opens files, takes memory and starts
-# threads of its own, which a trace or a limit would take for heun's; so
-# does a sanitizer's runtime, which reads /proc/self before main, reserves
-# terabytes of address space for its shadow memory, and starts a thread to
-# look for leaks at the exit.
-need_native() {
-	lacks "heun runs through an emulator here, whose own files, memory and threads would be taken for heun's"
-}
-need_unsanitized() {
-	lacks "heun is built with a sanitizer, whose runtime reads /proc/self, reserves terabytes of address space and starts a thread of its own"
-}
-
 # have COMMAND: COMMAND is on PATH.
 have() {
 	command -v "$1" >/dev/null 2>&1 || lacks "$1 not found"
@@ -245,9 +225,6 @@ need_git() {
 	fi
 	[ "$(cd "$ng_top" && pwd -P)" = "$(cd "$here/.." && pwd -P)" ] ||
 		lacks "the source tree lies inside another git checkout, $ng_top, so which of its files are the project's cannot be told"
-}
-need_dynamic() {
-	lacks "heun is linked statically, so the loader can put no library before its C library"
 }
 # HEUN_TEST_NO_GETENV_LOG says why the build made no library.
 need_getenv_log() {

@@ -12,9 +12,10 @@
 # list checks every rule below on the needs and on TOPIC's rows and prints
 # the names of the cases a build of WORDS registers (tests/needs.sh says
 # what a build's words are); case prints CASE's body and its words, on the
-# first line, and then, a need a line, each need's name, its platform,
-# whether a build of WORDS has it there (1 or 0), its package and what
-# shows that installed; count prints the figures the README states about the suite
+# first line, and then, a need a line, separated by tabs, each need's
+# name, its platform, whether a build of WORDS has it there (1 or 0), its
+# package, what shows that installed, and what the case needs and which
+# build lacks it, for the skip where the build does; count prints the figures the README states about the suite
 # (cases, skips, container) and those a build of WORDS registers (here),
 # one "WHAT N" a line; packages prints, for each need a package provides,
 # what shows it installed and the package; needs, each need's name and,
@@ -26,8 +27,9 @@
 #
 # The rules. A need's row names its platform, one of the platforms' table;
 # its container, yes or no, and yes where its platform is not all; and
-# tests/needs.sh defines its function need_NAME, and no function need_NAME
-# without a row. A case's name is its topic's, or begins with it and a dot,
+# tests/needs.sh defines its function need_NAME where its platform is
+# all, and none where it is another, and no function need_NAME without a
+# row. A case's name is its topic's, or begins with it and a dot,
 # so that a failing name leads to its file, and no two rows give one; each
 # of its needs is a row of the needs' table; its body is a function of the
 # topic file, whose comment above it opens with the body's name and the
@@ -50,9 +52,13 @@ $0 == "platforms=" q || $0 == "needs=" q || $0 == "cases=" q { table = substr($0
 table != "" && $0 == q { table = ""; next }
 table != "" {
 	if (NF && $1 !~ /^#/) {
-		if (table == "platforms") { where[$1] = $2 (NF > 2 ? " " $3 : ""); platforms = platforms " " $1 }
-		else if (table == "needs") {
+		if (table == "platforms") {
+			where[$1] = $2; platforms = platforms " " $1
+			lacker[$1] = $0; sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]*/, "", lacker[$1])
+		} else if (table == "needs") {
 			need[++nneeds] = $1; platform[$1] = $2; pkg[$1] = $3; shows[$1] = $4; box[$1] = $5
+			meaning[$1] = $0
+			for (k = 1; k <= 5; k++) sub(/^[ \t]*[^ \t]+[ \t]+/, "", meaning[$1])
 		} else { rows[++nrows] = $0; rowfile[nrows] = FILENAME }
 	}
 	next
@@ -82,12 +88,11 @@ FNR != NR { code = code " " $0 }
 
 # had(PLATFORM, BUILT): whether a build whose words are the keys of BUILT
 # has what is had at PLATFORM, by the platforms' table: any build, a build
-# with a word, or one without it (not WORD).
-function had(p, built,   w, n) {
-	n = split(where[p], w, " ")
-	if (w[1] == "any") return 1
-	if (w[1] == "not") return !(w[2] in built)
-	return w[1] in built
+# with a word, or one without it (!WORD).
+function had(p, built) {
+	if (where[p] == "any") return 1
+	if (substr(where[p], 1, 1) == "!") return !(substr(where[p], 2) in built)
+	return where[p] in built
 }
 
 function refuse(file, why) {
@@ -120,7 +125,9 @@ END {
 			print args
 			nn = split($2, ns, ",")
 			for (k = 1; k <= nn; k++)
-				if (ns[k] != "-") print ns[k], platform[ns[k]], had(platform[ns[k]], built), pkg[ns[k]], shows[ns[k]]
+				if (ns[k] != "-")
+					printf "%s\t%s\t%s\t%s\t%s\t%s: %s; %s lacks it\n", ns[k], platform[ns[k]], had(platform[ns[k]], built),
+						pkg[ns[k]], shows[ns[k]], ns[k], meaning[ns[k]], lacker[platform[ns[k]]]
 			exit
 		}
 		if (check_row(rowfile[r])) print $1
@@ -141,7 +148,9 @@ END {
 function check_needs(   i, n, p) {
 	for (i = 1; i <= nneeds; i++) {
 		n = need[i]
-		if (!(n in defined)) refuse(ARGV[1], "the need " n " has no function need_" n)
+		if (platform[n] == "all" && !(n in defined)) refuse(ARGV[1], "the need " n " has no function need_" n)
+		if (platform[n] != "all" && n in defined)
+			refuse(ARGV[1], "the need " n ", of the platform " platform[n] ", has a function need_" n ", where its row and its platform say why a build lacks it")
 		if (!(platform[n] in where))
 			refuse(ARGV[1], "the need " n "'s platform, " platform[n] ", is none of the platforms:" platforms)
 		if (box[n] !~ /^(yes|no)$/ || (platform[n] != "all" && box[n] != "yes"))
