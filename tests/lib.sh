@@ -215,7 +215,7 @@ while IFS=$tab read -r n n_platform n_had n_package n_installed n_lacked; do
 done <"$tmp/needs"
 # A sanitized build's leak checker refuses to run under a tracer, so a case
 # that traces heun tells it not to.
-if grep -q '^strace ' "$tmp/needs"; then
+if grep -q "^strace$tab" "$tmp/needs"; then
 	ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 	export ASAN_OPTIONS
 fi
