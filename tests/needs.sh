@@ -49,7 +49,7 @@ sockets            posix        -                  -                            
 tracing            posix        -                  -                                         yes        the system calls of heun itself, for strace to trace, which through Wine would be the calls of Wine, not of Windows
 own_env            posix        -                  -                                         yes        an environment, a HOME and a TMPDIR for heun alone, where Wine needs its own to start and keeps files of its own in TMPDIR
 console            windows      -                  -                                         yes        a console for heun alone, as a double click gives it, which only Windows gives a program; terminal.interactive holds a Unix terminal
-native             native       -                  -                                         yes        heun run as it is, by no emulator, whose own files, memory and threads a trace or a limit would take for those of heun
+native             native       -                  -                                         yes        heun run as it is, by no emulator, whose own files, memory and threads a trace or a limit would take for those of heun, and which gives heun an argv[0] of its own
 unsanitized        unsanitized  -                  -                                         yes        heun without the runtime of a sanitizer, which reads /proc/self, reserves terabytes of address space and starts a thread of its own
 python3            all          python3            /usr/bin/python3                          yes        Python 3, which runs tests/spawn.py
 strace             all          strace             strace                                    yes        strace, able to trace and inject faults
@@ -217,14 +217,14 @@ need_git() {
 	have git || return 1
 	if ! ng_top=$(git -C "$here/.." rev-parse --show-toplevel 2>"$tmp/git.err"); then
 		if grep -qE 'dubious ownership|owned by someone else' "$tmp/git.err"; then
-			lacks "the source tree is a git checkout that another user owns, which git refuses to read for this one, so which of its files are the project's cannot be told (git config --global --add safe.directory PATH lets it read one)"
+			lacks "the source tree is a git checkout that another user owns, which git refuses to read for this one, so git cannot tell which files are the project's, or when they changed (git config --global --add safe.directory PATH lets it read one)"
 			return
 		fi
-		lacks "the source tree is no git checkout, so which of its files are the project's cannot be told (git: $(head -n 1 "$tmp/git.err"))"
+		lacks "the source tree is no git checkout, so git cannot tell which files are the project's, or when they changed (git: $(head -n 1 "$tmp/git.err"))"
 		return
 	fi
 	[ "$(cd "$ng_top" && pwd -P)" = "$(cd "$here/.." && pwd -P)" ] ||
-		lacks "the source tree lies inside another git checkout, $ng_top, so which of its files are the project's cannot be told"
+		lacks "the source tree lies inside another git checkout, $ng_top, so git cannot tell which files are the project's, or when they changed"
 }
 # HEUN_TEST_NO_GETENV_LOG says why the build made no library.
 need_getenv_log() {
