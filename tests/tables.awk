@@ -83,7 +83,9 @@ FNR == NR {
 	body[f] = 1; commented[f] = c; comment[f] = c ? first : ""; c = 0
 	next
 }
-FNR != NR { code = code " " $0 }
+# The code of the topic file, less what quotes hold on a line, where a
+# helper's name may stand as a word of a message.
+FNR != NR { line = $0; gsub(/"[^"]*"/, "", line); gsub(q "[^" q "]*" q, "", line); code = code " " line }
 { c = 0 }
 
 # had(PLATFORM, BUILT): whether a build whose words are the keys of BUILT
