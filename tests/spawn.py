@@ -209,6 +209,20 @@ proc = subprocess.Popen(argv, executable=args.cmd[0], preexec_fn=child, start_ne
 deadline = time.monotonic() + 10
 
 
+def tree():
+    """The pids of CMD and of the processes it has started, and theirs in
+    turn; one that ends while they are read may be among them."""
+    pids = [proc.pid]
+    for pid in pids:
+        try:
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/children") as f:
+                    pids += [int(p) for p in f.read().split()]
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return pids
+
+
 def lift(soft):
     """Whether the file-size limit of CMD and of each process it started
     could be lifted to SOFT, or to the hard one where SOFT is None or above
@@ -216,13 +230,9 @@ def lift(soft):
     if soft is None or (hard != resource.RLIM_INFINITY and soft > hard):
         soft = hard
     try:
-        pids = [proc.pid]
-        for task in os.listdir(f"/proc/{proc.pid}/task"):
-            with open(f"/proc/{proc.pid}/task/{task}/children") as f:
-                pids += [int(p) for p in f.read().split()]
-        for pid in pids:
+        for pid in tree():
             resource.prlimit(pid, resource.RLIMIT_FSIZE, (soft, hard))
-    except (FileNotFoundError, ProcessLookupError):
+    except ProcessLookupError:
         return False
     return True
 
@@ -258,14 +268,12 @@ def ending():
 def states():
     """The state of each task of CMD and of the processes it has started,
     "gone" for one that ended while they were read."""
-    found, pids = [], [proc.pid]
-    for pid in pids:
+    found = []
+    for pid in tree():
         try:
             for task in os.listdir(f"/proc/{pid}/task"):
                 with open(f"/proc/{pid}/task/{task}/stat") as f:
                     found.append(f.read().rsplit(")", 1)[1].split()[0])
-                with open(f"/proc/{pid}/task/{task}/children") as f:
-                    pids += [int(p) for p in f.read().split()]
         except (FileNotFoundError, ProcessLookupError):
             found.append("gone")
     return found
