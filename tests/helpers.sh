@@ -23,6 +23,53 @@ is_move="^($(printf '%s' "$moves" | tr -d '?' | tr , '|'))[(]"
 # shellcheck disable=SC2034 # read by the topic files that trace heun
 moved=' = [1-9][0-9]*$'
 
+# The calls that arm a timer, that sleep, and that wait for an event and
+# may be given a time limit as well: in milliseconds, where -1 is none, or
+# as a time, where NULL is none. A program may take the end of any as its
+# cue to give up, or be ended by the signal a timer sends. timed is them
+# all, for strace's -e trace=.
+timers='alarm,setitimer,timer_create,timer_settime,timer_settime64,timerfd_create,timerfd_settime,timerfd_settime64'
+sleeps='nanosleep,clock_nanosleep,clock_nanosleep_time64'
+waits_ms='poll,epoll_wait,epoll_pwait'
+waits_time='select,_newselect,pselect6,pselect6_time64,ppoll,ppoll_time64,epoll_pwait2,rt_sigtimedwait,rt_sigtimedwait_time64,semtimedop,semtimedop_time64,mq_timedsend,mq_timedsend_time64,mq_timedreceive,mq_timedreceive_time64,io_getevents,io_pgetevents,io_pgetevents_time64,recvmmsg,recvmmsg_time64,futex,futex_time64,futex_waitv'
+waits_ever='pause,rt_sigsuspend'
+# shellcheck disable=SC2034 # read by the topic files that trace heun
+timed="$timers,$sleeps,$waits_ms,$waits_time,$waits_ever"
+
+# timings TRACE INTO: each line of TRACE, strace's with -f, into INTO after
+# two words that say what its call does with time: "timer -", it arms one;
+# "sleep zero|some", it sleeps, for no time or some; "wait zero|some|none",
+# it waits for an event with a limit of 0, which only asks whether it would
+# wait, with some, or with none; "- -", none of those, as a futex call that
+# only wakes, or a call's resumption, whose limit its first line gave.
+timings() {
+	awk_to "$2" -v timers=",$timers," -v sleeps=",$sleeps," -v waits_ms=",$waits_ms," -v waits_time=",$waits_time," \
+		-v waits_ever=",$waits_ever," '
+		{
+			line = $0
+			sub(/^[0-9]+ +/, "", line)
+			call = line
+			sub(/[(].*/, "", call)
+			c = "," call ","
+			kind = "-"; limit = "-"
+			if (index(timers, c)) kind = "timer"
+			else if (index(waits_ever, c)) { kind = "wait"; limit = "none" }
+			else if (index(waits_ms, c)) {
+				kind = "wait"; limit = "none"
+				if (match(line, /[]], [0-9]+, -?[0-9]+/)) {
+					split(substr(line, RSTART, RLENGTH), t, ", ")
+					limit = t[3] + 0 > 0 ? "some" : t[3] + 0 == 0 ? "zero" : "none"
+				}
+			} else if (index(sleeps, c) || index(waits_time, c) && !(call ~ /^futex/ && line !~ /WAIT|LOCK/)) {
+				kind = index(sleeps, c) ? "sleep" : "wait"; limit = "none"
+				for (s = line; match(s, /tv_[a-z]*sec=[0-9]+/); s = substr(s, RSTART + RLENGTH))
+					if (substr(s, RSTART, RLENGTH) !~ /=0$/) limit = "some"
+					else if (limit == "none") limit = "zero"
+			}
+			print kind, limit, $0
+		}' "$1"
+}
+
 # quote WORD: WORD quoted for the shell.
 quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 

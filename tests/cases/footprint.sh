@@ -272,14 +272,6 @@ starts_no_task() {
 	done
 }
 
-# The calls that arm a timer or sleep: a program may take the end of
-# either as its cue to give up, or be ended by the signal a timer sends.
-timers='alarm,setitimer,timer_create,timer_settime,timer_settime64,timerfd_create,timerfd_settime,timerfd_settime64,nanosleep,clock_nanosleep,clock_nanosleep_time64'
-# The calls that wait for an event, and may be given a time limit as well:
-# in milliseconds, where -1 is none, and as a time, where NULL is none.
-waits_ms='poll,epoll_wait,epoll_pwait'
-waits_time='select,_newselect,pselect6,pselect6_time64,ppoll,ppoll_time64,epoll_pwait2,rt_sigtimedwait,rt_sigtimedwait_time64,semtimedop,semtimedop_time64,mq_timedsend,mq_timedsend_time64,mq_timedreceive,mq_timedreceive_time64,io_getevents,io_pgetevents,io_pgetevents_time64,recvmmsg,recvmmsg_time64,futex,futex_time64,futex_waitv'
-
 # arms_no_timer file|full|pipe|socket|terminal...: heun arms nothing that
 # could end it while it waits, however long its reader takes: no timer, no sleep, no wait with a time limit, whose end a
 # watchdog would take as its cue, and no time limit on the writes to a
@@ -295,27 +287,14 @@ arms_no_timer() {
 	plain_table
 	for kind; do
 		given="heun >$kind"
-		traced_on "$kind" "$tmp/trace" \
-			-e "trace=$(printf '%s' "$moves,$timers,$waits_ms,$waits_time,setsockopt" | sed 's/^/?/; s/,?*/,?/g')"
+		traced_on "$kind" "$tmp/trace" -e "trace=$(printf '%s' "$moves,$timed,setsockopt" | sed 's/^/?/; s/,?*/,?/g')"
 		as_plain_on "$kind"
-		awk_finds "it armed a timer, slept, waited with a time limit or set one on its socket, which could end it while a slow reader keeps it waiting" \
-			-v timers=",$timers," -v waits_ms=",$waits_ms," -v waits_time=",$waits_time," '
-			{
-				call = $2
-				if (call == "<...") call = $3
-				sub(/[(].*/, "", call)
-				c = "," call ","
-				# A time limit of 0 asks only whether the call would wait.
-				limited = 0
-				if (index(waits_ms, c) && match($0, /[]], [0-9]+, -?[0-9]+/)) {
-					split(substr($0, RSTART, RLENGTH), t, ", ")
-					limited = t[3] + 0 > 0
-				}
-				for (s = $0; index(waits_time, c) && match(s, /tv_[a-z]*sec=[0-9]+/); s = substr(s, RSTART + RLENGTH))
-					if (substr(s, RSTART, RLENGTH) !~ /=0$/) limited = 1
+		timings "$tmp/trace" "$tmp/timings"
+		awk_finds "it armed a timer, slept, waited with a time limit or set one on its socket, which could end it while a slow reader keeps it waiting" '
+			$1 == "timer" || $1 == "sleep" || $1 == "wait" && $2 == "some" || / setsockopt[(].*SO_(SND|RCV)TIMEO/ {
+				sub(/^[^ ]+ [^ ]+ /, ""); print; bad = 1
 			}
-			index(timers, c) || limited || call == "setsockopt" && /SO_(SND|RCV)TIMEO/ { print; bad = 1 }
-			END { exit bad }' "$tmp/trace"
+			END { exit bad }' "$tmp/timings"
 	done
 }
 

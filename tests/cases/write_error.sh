@@ -300,10 +300,6 @@ fails_once() {
 		fail "exit status 1 and the message for EIO, but the whole table was written before it"
 }
 
-# The calls that wait or sleep, on an event, a signal or a time, with a time
-# limit or none; a limit of 0 only asks whether a call would wait.
-waits='nanosleep,clock_nanosleep,clock_nanosleep_time64,pause,rt_sigsuspend,poll,ppoll,ppoll_time64,select,_newselect,pselect6,pselect6_time64,epoll_wait,epoll_pwait,epoll_pwait2,rt_sigtimedwait,rt_sigtimedwait_time64,futex,futex_time64,futex_waitv'
-
 # full_nonblocking untraced|traced: a pipe already full and left
 # non-blocking, as a caller may leave it, whose reader reads once heun waits
 # or has ended: the write fails at once, heun says so, and the reader finds
@@ -318,7 +314,7 @@ full_nonblocking() {
 	fn_how=$1
 	set -- "$heun"
 	[ "$fn_how" = untraced ] || set -- strace -f -qq -y -e signal=none -o "$tmp/trace" \
-		-e "trace=$(printf '%s' "$moves,$waits" | sed 's/^/?/; s/,?*/,?/g')" "$@"
+		-e "trace=$(printf '%s' "$moves,$timed" | sed 's/^/?/; s/,?*/,?/g')" "$@"
 	spawn --nonblock --out full-pipe "$tmp/report" "$@" >"$tmp/out" 2>"$tmp/err"
 	grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
 	[ ! -s "$tmp/out" ] || fail "the reader found part of the table after all:" "$(od -c "$tmp/out")"
@@ -326,12 +322,13 @@ full_nonblocking() {
 	[ "$fn_how" = traced ] || return 0
 	grep -q '<pipe:[[].* = -1 EAGAIN ' "$tmp/trace" ||
 		skip "strace saw no call to the pipe fail with EAGAIN; the trace:" "$(contents "$tmp/trace")"
-	awk_finds "after the write that failed with EAGAIN it went on" -v is_move="$is_move" -v waits=",$waits," '
+	timings "$tmp/trace" "$tmp/timings"
+	awk_finds "after the write that failed with EAGAIN it went on" -v is_move="$is_move" '
 		{
+			kind = $1; limit = $2
 			line = $0
+			sub(/^[^ ]+ [^ ]+ /, "", line)
 			sub(/^[0-9]+ +/, "", line)
-			call = line
-			sub(/[(].*/, "", call)
 		}
 		pipe == "" {
 			if (line ~ is_move && line ~ / = -1 EAGAIN / && (i = index(line, "<pipe:[")) > 0) {
@@ -340,21 +337,9 @@ full_nonblocking() {
 			}
 			next
 		}
-		line ~ is_move && index(line, pipe) && ++tries > 1 { print "it tried the pipe more than once more: " $0; bad = 1; exit }
-		index(waits, "," call ",") && !(call ~ /^futex/ && line !~ /WAIT|LOCK/) {
-			# Waits but for a limit of 0, in milliseconds or as a time.
-			zero = 0
-			if (call ~ /^(poll|epoll_wait|epoll_pwait)$/ && match(line, /[]], [0-9]+, -?[0-9]+/)) {
-				split(substr(line, RSTART, RLENGTH), t, ", ")
-				zero = t[3] == 0
-			} else if (line ~ /tv_[a-z]*sec=/) {
-				zero = 1
-				for (s = line; match(s, /tv_[a-z]*sec=[0-9]+/); s = substr(s, RSTART + RLENGTH))
-					if (substr(s, RSTART, RLENGTH) !~ /=0$/) zero = 0
-			}
-			if (!zero) { print "it waited: " $0; bad = 1; exit }
-		}
-		END { exit bad }' "$tmp/trace"
+		line ~ is_move && index(line, pipe) && ++tries > 1 { print "it tried the pipe more than once more: " line; bad = 1; exit }
+		(kind == "sleep" || kind == "wait") && limit != "zero" { print "it waited: " line; bad = 1; exit }
+		END { exit bad }' "$tmp/timings"
 }
 
 # In a locale whose language the C library speaks, with its translations
