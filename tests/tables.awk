@@ -15,9 +15,10 @@
 # first line, and then, a need a line, separated by tabs, each need's
 # name, its platform, whether a build of WORDS has it there (1 or 0), its
 # package, what shows that installed, and what the case needs and which
-# build lacks it, for the skip where the build does; count prints the figures the README states about the suite
-# (cases, skips, container) and those a build of WORDS registers (here),
-# one "WHAT N" a line; packages prints, for each need a package provides,
+# build lacks it, for the skip where the build does; count prints the
+# figures the README states about the suite (the rows of tests/counts.sh's
+# table of figures) and those a build of WORDS registers (here), one
+# "WHAT N" a line; packages prints, for each need a package provides,
 # what shows it installed and the package; needs, each need's name and,
 # where a command shows its package installed, that command. What
 # it refuses it says on standard error, naming the file, and exits 1.

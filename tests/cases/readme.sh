@@ -40,10 +40,10 @@ $(contents "$tmp/err")"
 }
 
 # Each figure the README states about the suite, a row of tests/counts.sh's
-# table, is the one the tables and the needs count by its name, and so is the list of packages that
-# the skipping cases lack; the README states no other figure about the
-# suite, which nothing would check; and what the tables give for this
-# platform is what CTest registered.
+# table, is the one the tables and the needs count by its name, and so is
+# the list of packages that the skipping cases lack; the README states no
+# other figure about the suite, which nothing would check; and what the
+# tables give for this platform is what CTest registered.
 readme_cases() {
 	counted >"$tmp/counted"
 	figure_rows >"$tmp/figures"
