@@ -327,6 +327,18 @@ flags_kept() {
 		}' "$tmp/report"
 }
 
+# derived_problem: the problem tests/derive.py solves, as it prints it in
+# the documents' notation: its equation and starting value, one line, into
+# $tmp/want, and its interval and steps in $interval. A case that calls it
+# needs python3.
+derived_problem() {
+	python3 "$here/derive.py" --problem >"$tmp/problem" 2>"$tmp/err" ||
+		fail "derive.py --problem failed:" "$(contents "$tmp/err")"
+	sed -n 1p "$tmp/problem" >"$tmp/want"
+	# shellcheck disable=SC2034 # read by the cases that call it
+	interval=$(sed -n 2p "$tmp/problem")
+}
+
 # shows_now WHERE FROM: the lines WHERE shows, in $tmp/want, are those FROM
 # gives now, in $tmp/got.
 shows_now() {

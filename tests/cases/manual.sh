@@ -67,10 +67,7 @@ manual_renders() {
 # starting value, the first line of an example, and the interval and the
 # steps in the prose.
 manual_problem() {
-	python3 "$here/derive.py" --problem >"$tmp/problem" 2>"$tmp/err" ||
-		fail "derive.py --problem failed:" "$(contents "$tmp/err")"
-	sed -n 1p "$tmp/problem" >"$tmp/want"
-	interval=$(sed -n 2p "$tmp/problem")
+	derived_problem
 	awk_to "$tmp/page" -v shown="$tmp/shown" '
 		{ gsub(/\\f[BIRP]/, ""); gsub(/\\-/, "-") }
 		/^[.]SH/ { if (on) exit; on = $2 == "DESCRIPTION"; next }

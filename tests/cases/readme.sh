@@ -103,11 +103,8 @@ readme_plot_data() {
 # their own, and the interval and the steps in the prose; and wherever the
 # prose gives the starting value again, it is that one.
 readme_problem() {
-	python3 "$here/derive.py" --problem >"$tmp/problem" 2>"$tmp/err" ||
-		fail "derive.py --problem failed:" "$(contents "$tmp/err")"
-	equation=$(sed -n 1p "$tmp/problem")
-	interval=$(sed -n 2p "$tmp/problem")
-	printf '%s\n' "$equation" >"$tmp/want"
+	derived_problem
+	equation=$(cat "$tmp/want")
 	awk_to "$tmp/got" '/^    y\047 = / { sub(/^    /, ""); sub(/,$/, ""); print; exit }' "$here/../README.md"
 	shows_now "the README's equation" "tests/derive.py --problem"
 	tr '\n' ' ' <"$here/../README.md" | tr -s ' ' >"$tmp/prose"
