@@ -16,8 +16,19 @@
 # strace's -P traces only the calls on the path given, through whichever
 # descriptor; a ? leaves out a call this processor lacks.
 moves='write,writev,pwrite64,pwritev,pwritev2,sendfile,?sendfile64,splice,vmsplice,copy_file_range'
+# is_move, the pattern of a traced line of one of them, is built by the
+# shell itself, since every case sources this file.
+is_move=''
+m_ifs=$IFS
+IFS=,
+set -f
+for m_call in $moves; do
+	is_move="$is_move${is_move:+|}${m_call#\?}"
+done
+set +f
+IFS=$m_ifs
 # shellcheck disable=SC2034 # read by the topic files that trace heun
-is_move="^($(printf '%s' "$moves" | tr -d '?' | tr , '|'))[(]"
+is_move="^($is_move)[(]"
 # A traced call that moved bytes ends with its count; one that moved none
 # ends with 0, and one that failed with -1 and its error.
 # shellcheck disable=SC2034 # read by the topic files that trace heun

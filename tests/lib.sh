@@ -35,10 +35,21 @@
 # tests/needs.sh, a rule of the tables in tests/tables.awk.
 
 topic=$0
+# dir_of PATH: the directory that holds PATH, as dirname(1) gives it for a
+# path with a slash in its last part, without starting it: every case pays
+# for what this file does, and a suite runs some three thousand programs.
+dir_of() {
+	case $1 in
+	*/*) d_of=${1%/*} ;;
+	*) d_of=. ;;
+	esac
+	[ -n "$d_of" ] || d_of=/
+}
 # tests/, from a topic file in tests/cases/, or from this file run alone.
+dir_of "$0"
 case $0 in
-*lib.sh) here=$(dirname -- "$0") ;;
-*) here=$(dirname -- "$0")/.. ;;
+*lib.sh) here=$d_of ;;
+*) here=$d_of/.. ;;
 esac
 here=$(CDPATH='' cd -- "$here" && pwd) || exit 1
 test_shell=${HEUN_TEST_SHELL:-sh}
@@ -160,12 +171,13 @@ name=$1 heun=$2 strerror=$3
 shift 3
 # The case's body and its words, then its needs, one a line.
 row=$(tables case -v name="$name" "$here/needs.sh" "$topic") || fail "no such case in $topic"
-case $heun in /*) ;; *) heun=$(pwd)/$heun ;; esac
-case $strerror in /*) ;; *) strerror=$(pwd)/$strerror ;; esac
+case $heun in /*) ;; *) heun=$PWD/$heun ;; esac
+case $strerror in /*) ;; *) strerror=$PWD/$strerror ;; esac
 # The build tree's directory that holds heun, and any wrapper of it below;
 # and the executable itself, which through an emulator $heun only runs.
+dir_of "$heun"
 # shellcheck disable=SC2034 # read by the cases that bind it into view, or read it
-heun_dir=$(dirname -- "$heun") heun_file=$heun
+heun_dir=$d_of heun_file=$heun
 
 # Some awks, and other tools, read and print numbers in the caller's locale;
 # the cases compare bytes, so they speak C. invocation.comma_locale gives
@@ -193,7 +205,7 @@ if [ $# -gt 0 ]; then
 		printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$2")" >"$bin/$1" &&
 			chmod +x "$bin/$1"
 	}
-	bin=$(mktemp -d "$(dirname -- "$heun")/run.XXXXXX") || exit 1
+	bin=$(mktemp -d "$heun_dir/run.XXXXXX") || exit 1
 	wrap heun "$heun" && wrap strerror "$strerror" || exit 1
 	heun=$bin/heun strerror=$bin/strerror
 fi
@@ -203,20 +215,25 @@ fi
 # lacks it; where the need is had on every platform, its function tells,
 # and where it lacks one that a package provides and that package is not
 # installed, the skip names it.
-printf '%s\n' "$row" | sed 1d >"$tmp/needs"
+printf '%s\n' "$row" >"$tmp/row"
 tab=$(printf '\t')
-while IFS=$tab read -r n n_platform n_had n_package n_installed n_lacked; do
-	[ "$n_had" != 0 ] || skip "$n_lacked"
-	[ "$n_platform" = all ] || continue
-	why=$("need_$n") && continue
-	[ "$n_package" = - ] || installed "$n_installed" ||
-		why="$why (Debian: apt-get install $(printf '%s' "$n_package" | tr , ' '))"
-	skip "$why"
-done <"$tmp/needs"
+traced=
+{
+	IFS= read -r body
+	while IFS=$tab read -r n n_platform n_had n_package n_installed n_lacked; do
+		[ "$n" != strace ] || traced=1
+		[ "$n_had" != 0 ] || skip "$n_lacked"
+		[ "$n_platform" = all ] || continue
+		why=$("need_$n") && continue
+		[ "$n_package" = - ] || installed "$n_installed" ||
+			why="$why (Debian: apt-get install $(printf '%s' "$n_package" | tr , ' '))"
+		skip "$why"
+	done
+} <"$tmp/row"
 # A sanitized build's leak checker refuses to run under a tracer, so a case
 # that traces heun tells it not to.
-if grep -q "^strace$tab" "$tmp/needs"; then
+if [ -n "$traced" ]; then
 	ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 	export ASAN_OPTIONS
 fi
-eval "$(printf '%s\n' "$row" | sed 1q)"
+eval "$body"
