@@ -65,7 +65,6 @@ A new place to put CMD is a KIND of --out, described above and made below,
 beside the others; what a case holds of it is the case's, in tests/cases/.
 """
 
-import argparse
 import fcntl
 import os
 import resource
@@ -77,42 +76,75 @@ import subprocess
 import sys
 import termios
 import time
+import types
 
+
+
+def usage(why):
+    """Say why the arguments are wrong, and end, as a parser of them would."""
+    sys.exit(f"usage: python3 tests/spawn.py [OPTION...] REPORT CMD [ARG...] (see its opening comment)\nspawn.py: {why}")
 
 
 def signal_named(name):
     try:
         return signal.Signals["SIG" + name]
     except KeyError:
-        raise argparse.ArgumentTypeError(f"no signal SIG{name} here") from None
+        usage(f"no signal SIG{name} here")
 
 
-parser = argparse.ArgumentParser()
-parser.add_argument("--ignore", action="store_true")
-parser.add_argument("--fsize", type=lambda a: [int(b) for b in a.split(",")])
-parser.add_argument("--lift")
-parser.add_argument("--argv0")
-parser.add_argument("--seek", type=int)
-parser.add_argument("--nonblock", action="store_true")
-parser.add_argument(
-    "--out",
-    choices=["closed-pipe", "closed-socket", "closed-seqpacket", "closed-datagram", "closed-tcp", "reset-tcp", "full-pipe", "full-socket", "pty"],
-)
-parser.add_argument("--err", choices=["pty"])
-parser.add_argument("--type")
-parser.add_argument("--signal", type=signal_named)
-parser.add_argument("report")
-parser.add_argument("cmd", nargs=argparse.REMAINDER)
-args = parser.parse_args()
+# The options, each with what reads its value, or None for one that takes
+# none; the first word that is not one is REPORT, and the rest CMD. A
+# parser is not imported for them: a suite starts this helper some fifty
+# times, and the import would cost a fifth of each start.
+kinds = ["closed-pipe", "closed-socket", "closed-seqpacket", "closed-datagram", "closed-tcp", "reset-tcp", "full-pipe", "full-socket", "pty"]
+
+
+def one_of(choices):
+    def read(a):
+        if a not in choices:
+            usage(f"{a!r} is none of {', '.join(choices)}")
+        return a
+
+    return read
+
+
+options = {
+    "ignore": None,
+    "fsize": lambda a: [int(b) for b in a.split(",")],
+    "lift": str,
+    "argv0": str,
+    "seek": int,
+    "nonblock": None,
+    "out": one_of(kinds),
+    "err": one_of(["pty"]),
+    "type": str,
+    "signal": signal_named,
+}
+args = types.SimpleNamespace(**{o: False if r is None else None for o, r in options.items()})
+words = sys.argv[1:]
+while words and words[0].startswith("--") and words[0][2:] in options:
+    o = words.pop(0)[2:]
+    if options[o] is None:
+        setattr(args, o, True)
+    elif not words:
+        usage(f"--{o} takes a value")
+    else:
+        try:
+            setattr(args, o, options[o](words.pop(0)))
+        except ValueError as e:
+            usage(f"--{o}: {e}")
+if len(words) < 2:
+    usage("REPORT and CMD are missing")
+args.report, args.cmd = words[0], words[1:]
 terminal = args.out == "pty" or args.err == "pty"
 if args.err == "pty" and args.out in ("full-pipe", "full-socket", "pty"):
-    parser.error(f"--err pty copies the terminal where --out {args.out} copies its own")
+    usage(f"--err pty copies the terminal where --out {args.out} copies its own")
 if args.lift is not None and args.fsize is None:
-    parser.error("--lift lifts the limit --fsize sets")
+    usage("--lift lifts the limit --fsize sets")
 if args.fsize is not None and len(args.fsize) > 1 and args.lift is None:
-    parser.error("only --lift lifts a limit to the next of --fsize")
+    usage("only --lift lifts a limit to the next of --fsize")
 if args.type is not None and not terminal:
-    parser.error("--type types on a terminal, which only --out pty or --err pty gives")
+    usage("--type types on a terminal, which only --out pty or --err pty gives")
 report = []
 disposition = signal.SIG_IGN if args.ignore else signal.SIG_DFL
 hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
