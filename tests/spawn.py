@@ -70,8 +70,6 @@ import os
 import resource
 import select
 import signal
-import socket
-import struct
 import subprocess
 import sys
 import termios
@@ -174,6 +172,11 @@ if args.nonblock:
     fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK)
 streams = {}
 master = reader = None
+# The socket modules are imported by the kinds that need them alone, as
+# most runs need none and each import costs a start.
+if args.out in ("closed-socket", "closed-seqpacket", "closed-datagram", "closed-tcp", "reset-tcp", "full-socket"):
+    import socket
+    import struct
 if args.out == "closed-pipe":
     reader, out = os.pipe()
     os.close(reader)
