@@ -6,7 +6,9 @@
 #	awk -f tests/calls.awk FILE...
 #
 # prints "N LINE WORD" for each command word in the Nth FILE that is no
-# function one of them defines and no reserved word of the shell: what the
+# function the harness's files define, or that FILE does where it is a
+# topic (a file of cases/, whose functions are its own), and no reserved
+# word of the shell: what the
 # caller must find as a built-in of its shell or a command on PATH. It
 # reads the shell as POSIX writes it: the first word of each simple
 # command, after its assignments and redirections, in subshells, command
@@ -24,12 +26,14 @@ BEGIN {
 
 { text[FILENAME] = text[FILENAME] $0 "\n" }
 FNR == 1 { files[++nfiles] = FILENAME }
-# A definition, in any of the files: NAME() at the start of a line.
+# A definition: NAME() at the start of a line; a topic's for itself.
 match($0, /^[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*[(][ \t]*[)]/) {
 	s = substr($0, RSTART, RLENGTH)
 	sub(/^[ \t]*/, "", s)
 	sub(/[ \t]*[(].*$/, "", s)
-	defined[s] = 1
+	np = split(FILENAME, part, "/")
+	if (np > 1 && part[np - 1] == "cases") own[nfiles, s] = 1
+	else defined[s] = 1
 }
 
 END {
@@ -227,7 +231,7 @@ function took(file) {
 }
 
 function report(file, word, line) {
-	if (!(word in defined)) print file, line, word
+	if (!(word in defined) && !((file, word) in own)) print file, line, word
 }
 
 # push_heredoc: the next pending here-document's body begins on the next

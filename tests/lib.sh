@@ -4,13 +4,15 @@
 # then lists the table for CMake or runs one case of it:
 #
 #	sh tests/cases/TOPIC.sh --list
+#	sh tests/lib.sh --list TOPIC-FILE...
 #	sh tests/cases/TOPIC.sh CASE PATH-TO-HEUN PATH-TO-STRERROR [EMULATOR [ARG...]]
 #	sh tests/lib.sh --packages
 #
 # A row of the table is a case's name, what it needs (a comma-separated list
 # of the needs of tests/needs.sh, or -) and its body: a function of the
 # topic file and its arguments, as the shell reads them. --list prints the
-# names of the cases this build has, one a line, for CMake to register; it
+# names of the cases this build has, one a line, of the topic, or of every
+# topic file given, as CMake asks once for them all; it
 # fails, naming it, on a row that breaks a rule of tests/tables.awk, which
 # reads every table and holds their rules, and on a command that the
 # suite's files call by a name that is defined nowhere (tests/calls.awk).
@@ -47,8 +49,9 @@ dir_of() {
 }
 # tests/, from a topic file in tests/cases/, or from this file run alone.
 dir_of "$0"
+as_lib=
 case $0 in
-*lib.sh) here=$d_of ;;
+*lib.sh) here=$d_of as_lib=1 ;;
 *) here=$d_of/.. ;;
 esac
 here=$(CDPATH='' cd -- "$here" && pwd) || exit 1
@@ -99,7 +102,10 @@ built() {
 	case " $build " in *" $1 "*) return 0 ;; esac
 	return 1
 }
-[ $# -le 3 ] || built emulated || build="$build emulated"
+case ${1-} in
+--*) ;;
+*) [ $# -le 3 ] || built emulated || build="$build emulated" ;;
+esac
 windows=
 ! built windows || windows=1
 
@@ -111,7 +117,7 @@ tables() {
 	awk -f "$here/tables.awk" -v what="$t_what" -v build="$build" "$@"
 }
 
-# unknown_calls: each command that the topic file and the harness's files
+# unknown_calls TOPIC-FILE...: each command that those and the harness's files
 # call by name (tests/calls.awk says which words those are) and that this
 # shell finds neither as a built-in nor on PATH, one "FILE:LINE: WORD" a
 # line. A tool that a need is named for (strace, python3), or whose
@@ -120,7 +126,7 @@ tables() {
 # without it.
 unknown_calls() {
 	tables needs "$here/needs.sh" >"$tmp/needs" || return 1
-	set -- "$here/lib.sh" "$here/helpers.sh" "$here/needs.sh" "$here/counts.sh" "$topic"
+	set -- "$here/lib.sh" "$here/helpers.sh" "$here/needs.sh" "$here/counts.sh" "$@"
 	awk -f "$here/calls.awk" "$@" | while read -r uc_file uc_line uc_word; do
 		command -v "$uc_word" >/dev/null 2>&1 && continue
 		! grep -qxF -- "$uc_word" "$tmp/needs" || continue
@@ -148,13 +154,14 @@ case ${1-} in
 --list)
 	# What --list refuses, it says on standard error, naming the file, and
 	# so stops the configure step.
+	shift
+	[ -n "$as_lib" ] || set -- "$topic"
 	tmp=$(mktemp -d) || exit 1
 	trap 'rm -rf "$tmp"' EXIT
-	tables list "$here/needs.sh" "$topic" >"$tmp/listed" || exit 1
-	unknown_calls >"$tmp/unknown" || exit 1
+	tables list "$here/needs.sh" "$@" >"$tmp/listed" || exit 1
+	unknown_calls "$@" >"$tmp/unknown" || exit 1
 	if [ -s "$tmp/unknown" ]; then
-		printf '%s: calls what is defined nowhere: no function of its own or of the harness, no built-in of the shell and no command on PATH:\n' \
-			"$topic" >&2
+		printf 'a topic calls what is defined nowhere: no function of its own or of the harness, no built-in of the shell and no command on PATH:\n' >&2
 		cat "$tmp/unknown" >&2
 		exit 1
 	fi

@@ -3,14 +3,14 @@
 # tests/cases/. It holds the rules a row must keep, and answers what the
 # harness (tests/lib.sh), CMake and CI ask of the tables:
 #
-#	awk -f tables.awk -v what=list -v build=WORDS needs.sh TOPIC
+#	awk -f tables.awk -v what=list -v build=WORDS needs.sh TOPIC...
 #	awk -f tables.awk -v what=case -v build=WORDS -v name=CASE needs.sh TOPIC
 #	awk -f tables.awk -v what=count -v build=WORDS needs.sh TOPIC...
 #	awk -f tables.awk -v what=packages needs.sh
 #	awk -f tables.awk -v what=needs needs.sh
 #
-# list checks every rule below on the needs and on TOPIC's rows and prints
-# the names of the cases a build of WORDS registers (tests/needs.sh says
+# list checks every rule below on the needs and on each TOPIC's rows and
+# prints the names of the cases a build of WORDS registers (tests/needs.sh says
 # what a build's words are); case prints CASE's body and its words, on the
 # first line, and then, a need a line, separated by tabs, each need's
 # name, its platform, whether a build of WORDS has it there (1 or 0), its
@@ -81,12 +81,12 @@ FNR == NR {
 /^[A-Za-z_][A-Za-z0-9_]*[ \t]*[(][ \t]*[)]/ {
 	f = $0
 	sub(/[ \t]*[(].*/, "", f)
-	body[f] = 1; commented[f] = c; comment[f] = c ? first : ""; c = 0
+	body[FILENAME, f] = 1; commented[FILENAME, f] = c; comment[FILENAME, f] = c ? first : ""; c = 0
 	next
 }
 # The code of the topic file, less what quotes hold on a line, where a
 # helper's name may stand as a word of a message.
-FNR != NR { line = $0; gsub(/"[^"]*"/, "", line); gsub(q "[^" q "]*" q, "", line); code = code " " line }
+FNR != NR { line = $0; gsub(/"[^"]*"/, "", line); gsub(q "[^" q "]*" q, "", line); code[FILENAME] = code[FILENAME] " " line }
 { c = 0 }
 
 # had(PLATFORM, BUILT): whether a build whose words are the keys of BUILT
@@ -139,11 +139,12 @@ END {
 	# A function no row names is a helper of the topic's own, which one of
 	# its functions calls, and which says what it does; else a body whose
 	# row was forgotten.
-	for (f in body) {
-		if (f in used) continue
-		if (!match(code, "(^|[^A-Za-z0-9_])" f "([^A-Za-z0-9_]|$)"))
-			refuse(FILENAME, "the function " f " is the body of no row, and no function of the file calls it")
-		if (!commented[f]) refuse(FILENAME, "the function " f ", a helper of the file's own, has no comment above it saying what it does")
+	for (k in body) {
+		if (k in used) continue
+		split(k, kf, SUBSEP)
+		if (!match(code[kf[1]], "(^|[^A-Za-z0-9_])" kf[2] "([^A-Za-z0-9_]|$)"))
+			refuse(kf[1], "the function " kf[2] " is the body of no row, and no function of the file calls it")
+		if (!commented[k]) refuse(kf[1], "the function " kf[2] ", a helper of the file's own, has no comment above it saying what it does")
 	}
 }
 
@@ -175,9 +176,9 @@ function check_row(file,   n, t, b, nn, k, ns, here, synopsis, args, w) {
 	if (n in seen) refuse(file, "the name " n " is given to more than one row")
 	seen[n] = 1
 	if (b == "") refuse(file, "the row of " n " names no body, or no needs")
-	if (!(b in body)) refuse(file, "the row of " n " names " b ", which is no function of this file")
-	if (!commented[b]) refuse(file, "the function " b " has no comment above it saying what it checks")
-	used[b] = 1
+	if (!((file, b) in body)) refuse(file, "the row of " n " names " b ", which is no function of this file")
+	if (!commented[file, b]) refuse(file, "the function " b " has no comment above it saying what it checks")
+	used[file, b] = 1
 	here = 1
 	nn = split($2, ns, ",")
 	for (k = 1; k <= nn; k++) {
@@ -185,7 +186,7 @@ function check_row(file,   n, t, b, nn, k, ns, here, synopsis, args, w) {
 		if (!(ns[k] in platform)) refuse(file, "the row of " n " needs " ns[k] ", which is no need of tests/needs.sh")
 		here = here && had(platform[ns[k]], built)
 	}
-	synopsis = comment[b]
+	synopsis = comment[file, b]
 	if (index(synopsis, "# " b " ") == 1 || index(synopsis, "# " b ":") == 1) {
 		synopsis = substr(synopsis, length(b) + 4)
 		sub(/:.*/, "", synopsis)
