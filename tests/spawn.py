@@ -70,7 +70,6 @@ import os
 import resource
 import select
 import signal
-import subprocess
 import sys
 import termios
 import time
@@ -238,9 +237,61 @@ def flags():
     return got
 
 
+class Started:
+    """CMD, started as the subprocess module would start it, which this
+    helper, started some fifty times a suite, does not import, as that
+    would cost a fifth of each start: its descriptors 0, 1 and 2 from
+    streams and no other, in a session of its own where it has a terminal,
+    and child() run before it is executed; if it cannot be, it ends with
+    127, as a shell's command does."""
+
+    def __init__(self):
+        self.returncode = None
+        self.pid = os.fork()
+        if self.pid:
+            return
+        try:
+            for fd, name in enumerate(("stdin", "stdout", "stderr")):
+                if name in streams:
+                    os.dup2(streams[name], fd)
+            if terminal:
+                os.setsid()
+            child()
+            for fd in [int(f) for f in os.listdir("/proc/self/fd")]:
+                if fd > 2:
+                    try:
+                        os.close(fd)
+                    except OSError:
+                        pass
+            os.execvp(args.cmd[0], argv)
+        except BaseException as e:
+            os.write(2, f"spawn.py: {args.cmd[0]}: {e}\n".encode())
+        os._exit(127)
+
+    def poll(self):
+        """Its exit status, or minus the signal that ended it, once it has
+        ended; else None."""
+        if self.returncode is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.returncode = os.waitstatus_to_exitcode(status)
+        return self.returncode
+
+    def wait(self, timeout):
+        """poll(), once it has ended or TIMEOUT seconds have passed."""
+        end, delay = time.monotonic() + timeout, 0.0005
+        while self.poll() is None and time.monotonic() < end:
+            time.sleep(min(delay, max(end - time.monotonic(), 0)))
+            delay = min(delay * 2, 0.05)
+        return self.returncode
+
+    def send_signal(self, sig):
+        os.kill(self.pid, sig)
+
+
 before = flags()
 argv = args.cmd if args.argv0 is None else [args.argv0] + args.cmd[1:]
-proc = subprocess.Popen(argv, executable=args.cmd[0], preexec_fn=child, start_new_session=terminal, **streams)
+proc = Started()
 deadline = time.monotonic() + 10
 
 
@@ -292,12 +343,11 @@ if args.lift is not None:
 def ending():
     """How CMD ends, by the deadline: its return code, or "timeout", once
     it has been killed."""
-    try:
-        return proc.wait(max(deadline - time.monotonic(), 0))
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
+    if proc.wait(max(deadline - time.monotonic(), 0)) is None:
+        proc.send_signal(signal.SIGKILL)
+        proc.wait(10)
         return "timeout"
+    return proc.returncode
 
 
 def states():
