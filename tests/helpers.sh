@@ -132,10 +132,12 @@ plain_table() {
 # cannot (a terminal, a pipe whose reader has gone, a file-size limit) and
 # reports how it ended, into $status: an exit status, the name of the signal
 # that ended it (SIGPIPE), or timeout. Its REPORT argument must be
-# $tmp/report. A case that spawns needs python3.
+# $tmp/report. A case that spawns needs python3, which runs it without
+# the site module (-S): it imports nothing from site's paths, and site
+# would take a tenth of each of its fifty starts a suite.
 spawn() {
 	rm -f "$tmp/report"
-	python3 "$here/spawn.py" "$@" 3>&- 9>&-
+	python3 -S "$here/spawn.py" "$@" 3>&- 9>&-
 	sp_status=$?
 	[ -s "$tmp/report" ] || fail "tests/spawn.py failed, with status $sp_status"
 	status=$(sed -n 's/^ended exit //p; s/^ended signal /SIG/p; s/^ended timeout$/timeout/p' "$tmp/report")
