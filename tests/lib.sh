@@ -37,8 +37,9 @@
 # tests/needs.sh, a rule of the tables in tests/tables.awk.
 
 topic=$0
-# dir_of PATH: the directory that holds PATH, as dirname(1) gives it for a
-# path with a slash in its last part, without starting it: every case pays
+# dir_of PATH: the directory that holds PATH, a path to a file such as $0,
+# as dirname(1) gives it (not for a path that ends in a slash or holds
+# two slashes running), without starting it: every case pays
 # for what this file does, and a suite runs some three thousand programs.
 dir_of() {
 	case $1 in

@@ -119,8 +119,10 @@ options = {
 }
 args = types.SimpleNamespace(**{o: False if r is None else None for o, r in options.items()})
 words = sys.argv[1:]
-while words and words[0].startswith("--") and words[0][2:] in options:
+while words and words[0].startswith("--"):
     o = words.pop(0)[2:]
+    if o not in options:
+        usage(f"no option --{o}")
     if options[o] is None:
         setattr(args, o, True)
     elif not words:
@@ -242,8 +244,9 @@ class Started:
     helper, started some fifty times a suite, does not import, as that
     would cost a fifth of each start: its descriptors 0, 1 and 2 from
     streams and no other, in a session of its own where it has a terminal,
-    and child() run before it is executed; if it cannot be, it ends with
-    127, as a shell's command does."""
+    and child() run before it is executed; if it cannot be, it says why
+    and ends with 127 where CMD is not found, or else 126, as a shell's
+    command does."""
 
     def __init__(self):
         self.returncode = None
@@ -266,7 +269,8 @@ class Started:
             os.execvp(args.cmd[0], argv)
         except BaseException as e:
             os.write(2, f"spawn.py: {args.cmd[0]}: {e}\n".encode())
-        os._exit(127)
+            os._exit(127 if isinstance(e, FileNotFoundError) else 126)
+        os._exit(126)
 
     def poll(self):
         """Its exit status, or minus the signal that ended it, once it has
