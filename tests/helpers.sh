@@ -47,6 +47,12 @@ waits_ever='pause,rt_sigsuspend'
 # shellcheck disable=SC2034 # read by the topic files that trace heun
 timed="$timers,$sleeps,$waits_ms,$waits_time,$waits_ever"
 
+# optional CALLS: the comma-separated CALLS for strace's -e trace=, each
+# marked with a ?, so that strace leaves out one this processor lacks.
+optional() {
+	printf '%s' "$1" | sed 's/^/?/; s/,?*/,?/g'
+}
+
 # timings TRACE INTO: each line of TRACE, strace's with -f, into INTO after
 # two words that say what its call does with time: "timer -", it arms one;
 # "sleep zero|some", it sleeps, for no time or some; "wait zero|some|none",

@@ -287,7 +287,7 @@ arms_no_timer() {
 	plain_table
 	for kind; do
 		given="heun >$kind"
-		traced_on "$kind" "$tmp/trace" -e "trace=$(printf '%s' "$moves,$timed,setsockopt" | sed 's/^/?/; s/,?*/,?/g')"
+		traced_on "$kind" "$tmp/trace" -e "trace=$(optional "$moves,$timed,setsockopt")"
 		as_plain_on "$kind"
 		timings "$tmp/trace" "$tmp/timings"
 		awk_finds "it armed a timer, slept, waited with a time limit or set one on its socket, which could end it while a slow reader keeps it waiting" '

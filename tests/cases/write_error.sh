@@ -314,7 +314,7 @@ full_nonblocking() {
 	fn_how=$1
 	set -- "$heun"
 	[ "$fn_how" = untraced ] || set -- strace -f -qq -y -e signal=none -o "$tmp/trace" \
-		-e "trace=$(printf '%s' "$moves,$timed" | sed 's/^/?/; s/,?*/,?/g')" "$@"
+		-e "trace=$(optional "$moves,$timed")" "$@"
 	spawn --nonblock --out full-pipe "$tmp/report" "$@" >"$tmp/out" 2>"$tmp/err"
 	grep -qx 'fill intact' "$tmp/report" || fail "what filled the pipe did not reach the reader intact"
 	[ ! -s "$tmp/out" ] || fail "the reader found part of the table after all:" "$(od -c "$tmp/out")"
