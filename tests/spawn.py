@@ -69,12 +69,14 @@ import fcntl
 import os
 import resource
 import select
-import signal
 import sys
 import termios
 import time
 import types
 
+# The signal module's C half, without the enums that the module builds over
+# it at every import, which would cost a sixth of each start.
+import _signal as signal
 
 
 def usage(why):
@@ -83,10 +85,16 @@ def usage(why):
 
 
 def signal_named(name):
-    try:
-        return signal.Signals["SIG" + name]
-    except KeyError:
+    n = getattr(signal, "SIG" + name, None) if name.isalnum() else None
+    if n is None:
         usage(f"no signal SIG{name} here")
+    return n
+
+
+def signal_name(n):
+    """The name of signal n, without SIG: of two names for one signal
+    (ABRT and IOT, CHLD and CLD, IO and POLL), the first in order."""
+    return min((k[3:] for k, v in vars(signal).items() if k.startswith("SIG") and k[3:].isalnum() and v == n), default=str(n))
 
 
 # The options, each with what reads its value, or None for one that takes
@@ -455,7 +463,7 @@ if source is not None:
 if ended == "timeout":
     how = "timeout"
 elif ended < 0:
-    how = "signal " + signal.Signals(-ended).name[3:]
+    how = "signal " + signal_name(-ended)
 else:
     how = f"exit {ended}"
 if args.seek is not None:
