@@ -87,8 +87,14 @@ timings() {
 		}' "$1"
 }
 
-# quote WORD: WORD quoted for the shell.
-quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
+# quote WORD: WORD quoted for the shell; sed runs only for a WORD that holds
+# a quote, as a case through an emulator quotes five words.
+quote() {
+	case $1 in
+	*\'*) printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")" ;;
+	*) printf "'%s'" "$1" ;;
+	esac
+}
 
 # The runs. Each case has a scratch directory, $tmp. heun runs in
 # directories of its own there, as its working directory, HOME and TMPDIR,

@@ -55,7 +55,9 @@ case $0 in
 *lib.sh) here=$d_of as_lib=1 ;;
 *) here=$d_of/.. ;;
 esac
-here=$(CDPATH='' cd -- "$here" && pwd) || exit 1
+# Made absolute in this shell, not in a subshell.
+d_of=$PWD
+CDPATH='' cd -- "$here" && here=$PWD && cd -- "$d_of" || exit 1
 test_shell=${HEUN_TEST_SHELL:-sh}
 name=
 given=
@@ -177,8 +179,6 @@ if [ $# -lt 3 ]; then
 fi
 name=$1 heun=$2 strerror=$3
 shift 3
-# The case's body and its words, then its needs, one a line.
-row=$(tables case -v name="$name" "$here/needs.sh" "$topic") || fail "no such case in $topic"
 case $heun in /*) ;; *) heun=$PWD/$heun ;; esac
 case $strerror in /*) ;; *) strerror=$PWD/$strerror ;; esac
 # The build tree's directory that holds heun, and any wrapper of it below;
@@ -199,6 +199,8 @@ tmp=$(mktemp -d) || exit 1
 bin=
 trap 'rm -rf "$tmp" ${bin:+"$bin"}' EXIT
 mkdir "$tmp/cwd" "$tmp/home" "$tmp/tmpdir" || exit 1
+# The case's body and its words, then its needs, one a line.
+tables case -v name="$name" "$here/needs.sh" "$topic" >"$tmp/row" || fail "no such case in $topic"
 
 # Through an emulator, each program is a script of that name that runs it
 # there, so that every case, PATH included, runs it as it runs a native one.
@@ -223,7 +225,6 @@ fi
 # lacks it; where the need is had on every platform, its function tells,
 # and where it lacks one that a package provides and that package is not
 # installed, the skip names it.
-printf '%s\n' "$row" >"$tmp/row"
 tab=$(printf '\t')
 traced=
 {

@@ -141,4 +141,4 @@ preset_names() {
 }
 
 # shellcheck source=../lib.sh
-. "$(dirname -- "$0")/../lib.sh"
+. "${0%/*}/../lib.sh"

@@ -64,4 +64,4 @@ derived_fixture() {
 }
 
 # shellcheck source=../lib.sh
-. "$(dirname -- "$0")/../lib.sh"
+. "${0%/*}/../lib.sh"
