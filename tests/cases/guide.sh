@@ -4,12 +4,12 @@
 # layout.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
-# name                needs  body
-guide.packages        -      guide_packages
-guide.presets         -      guide_presets
-guide.layout          -      guide_layout
-guide.layout_tracked  git    guide_layout_tracked
-guide.long_argument   -      guide_long_argument
+# name                needs     body
+guide.packages        tree      guide_packages
+guide.presets         tree      guide_presets
+guide.layout          tree      guide_layout
+guide.layout_tracked  tree,git  guide_layout_tracked
+guide.long_argument   tree      guide_long_argument
 '
 guide=$(dirname -- "$0")/../../CONTRIBUTING.md
 

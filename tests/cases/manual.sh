@@ -3,11 +3,11 @@
 # without a warning.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
-# name                   needs        body
-manual.examples          -            manual_examples
-manual.render            groff        manual_renders
-manual.problem           python3      manual_problem
-manual.date              git          manual_date
+# name           needs         body
+manual.examples  -             manual_examples
+manual.render    tree,groff    manual_renders
+manual.problem   tree,python3  manual_problem
+manual.date      tree,git      manual_date
 '
 
 # Each "$ command" line of EXAMPLES, run with this heun first on PATH,

@@ -2,14 +2,14 @@
 # What the README shows and states is what heun and its suite do now.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
-# name                   needs        body
-readme.table             -            readme_output
-readme.accuracy          -            readme_accuracy_command
-readme.counts            case_count   readme_cases
-readme.error_figures     -            readme_error_figures
-readme.plot_data         -            readme_plot_data
-readme.problem           python3      readme_problem
-readme.cmake_versions    -            readme_cmake_versions
+# name                 needs         body
+readme.table           -             readme_output
+readme.accuracy        -             readme_accuracy_command
+readme.counts          case_count    readme_cases
+readme.error_figures   tree          readme_error_figures
+readme.plot_data       -             readme_plot_data
+readme.problem         tree,python3  readme_problem
+readme.cmake_versions  tree          readme_cmake_versions
 '
 
 # The README's first code block is the output itself.

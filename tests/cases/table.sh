@@ -3,11 +3,11 @@
 # solution, and the fixture it is held to.
 # shellcheck disable=SC2034 # read by tests/tables.awk, from this file
 cases='
-# name            needs    body
-table             -        byte_for_byte
-table.format      -        layout
-table.accuracy    -        near_solution
-table.derived     python3  derived_fixture
+# name          needs         body
+table           -             byte_for_byte
+table.format    -             layout
+table.accuracy  -             near_solution
+table.derived   tree,python3  derived_fixture
 '
 
 # The table, byte for byte, as tests/derive.py derived it.
