@@ -2,7 +2,10 @@
 #
 #	cmake -S . -B build/windows --toolchain cmake/mingw-w64.cmake
 #
-# The compiler is g++-mingw-w64-x86-64's x86_64-w64-mingw32-g++. The program
+# The compiler is x86_64-w64-mingw32-g++ of g++-mingw-w64-x86-64-win32, the
+# variant whose threads are Windows' own, which Debian makes the default;
+# heun starts no thread, so the POSIX variant, which g++-mingw-w64-x86-64
+# installs beside it, would add nothing. The program
 # is linked statically, so that heun.exe needs no DLL but Windows' own
 # (KERNEL32 and the C runtime, msvcrt), not the compiler's libstdc++-6,
 # libgcc_s or libwinpthread-1, which a user who copies heun.exe would lack.
