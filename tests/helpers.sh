@@ -146,10 +146,14 @@ plain_table() {
 # that ended it (SIGPIPE), or timeout. Its REPORT argument must be
 # $tmp/report. A case that spawns needs python3, which runs it without
 # the site module (-S): it imports nothing from site's paths, and site
-# would take a tenth of each of its fifty starts a suite.
+# would take a tenth of each of its fifty starts a suite. It is imported,
+# not run as a script, so that Python keeps it compiled (in
+# tests/__pycache__, unless PYTHONDONTWRITEBYTECODE is set or the tree is
+# read-only) rather than compiling it at each start, a fifth of its time.
 spawn() {
 	rm -f "$tmp/report"
-	python3 -S "$here/spawn.py" "$@" 3>&- 9>&-
+	python3 -S -c 'import sys; sys.argv.pop(0); sys.path[0] = sys.argv[0].rpartition("/")[0]; import spawn' \
+		"$here/spawn.py" "$@" 3>&- 9>&-
 	sp_status=$?
 	[ -s "$tmp/report" ] || fail "tests/spawn.py failed, with status $sp_status"
 	status=$(sed -n 's/^ended exit //p; s/^ended signal /SIG/p; s/^ended timeout$/timeout/p' "$tmp/report")
