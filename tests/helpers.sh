@@ -149,7 +149,7 @@ plain_table() {
 # would take a tenth of each of its fifty starts a suite. It is imported,
 # not run as a script, so that Python keeps it compiled (in
 # tests/__pycache__, unless PYTHONDONTWRITEBYTECODE is set or the tree is
-# read-only) rather than compiling it at each start, a fifth of its time.
+# read-only) rather than compiling it at each start, some 15% of its time.
 spawn() {
 	rm -f "$tmp/report"
 	python3 -S -c 'import sys; sys.argv.pop(0); sys.path[0] = sys.argv[0].rpartition("/")[0]; import spawn' \

@@ -1,7 +1,9 @@
 # shellcheck shell=sh
 # The harness. Each topic file in tests/cases/ sets `cases`, its table,
-# defines the bodies the table names, and sources this file last, which
-# then lists the table for CMake or runs one case of it:
+# defines the bodies the table names, and sources this file last, from the
+# directory part of its $0 (${0%"${0##*/}"}, empty for a bare name), which
+# starts no program as dirname would; this file then lists the table for
+# CMake or runs one case of it:
 #
 #	sh tests/cases/TOPIC.sh --list
 #	sh tests/lib.sh --list TOPIC-FILE...

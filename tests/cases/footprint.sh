@@ -364,4 +364,4 @@ traced_on() {
 }
 
 # shellcheck source=../lib.sh
-. "${0%/*}/../lib.sh"
+. "${0%"${0##*/}"}../lib.sh"

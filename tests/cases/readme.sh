@@ -165,4 +165,4 @@ EOF
 }
 
 # shellcheck source=../lib.sh
-. "${0%/*}/../lib.sh"
+. "${0%"${0##*/}"}../lib.sh"

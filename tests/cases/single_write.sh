@@ -103,4 +103,4 @@ one_move() {
 }
 
 # shellcheck source=../lib.sh
-. "${0%/*}/../lib.sh"
+. "${0%"${0##*/}"}../lib.sh"

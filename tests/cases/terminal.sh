@@ -94,4 +94,4 @@ console() {
 }
 
 # shellcheck source=../lib.sh
-. "${0%/*}/../lib.sh"
+. "${0%"${0##*/}"}../lib.sh"

@@ -355,4 +355,4 @@ english_words() {
 }
 
 # shellcheck source=../lib.sh
-. "${0%/*}/../lib.sh"
+. "${0%"${0##*/}"}../lib.sh"
