@@ -11,7 +11,7 @@ guide.layout          tree      guide_layout
 guide.layout_tracked  tree,git  guide_layout_tracked
 guide.long_argument   tree      guide_long_argument
 '
-guide=$(dirname -- "$0")/../../CONTRIBUTING.md
+guide=${0%"${0##*/}"}../../CONTRIBUTING.md
 
 # The guide's first apt-get install line installs every package the needs
 # of tests/lib.sh name, so that after it no case skips for want of a tool:
