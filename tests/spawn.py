@@ -278,7 +278,6 @@ class Started:
         except BaseException as e:
             os.write(2, f"spawn.py: {args.cmd[0]}: {e}\n".encode())
             os._exit(127 if isinstance(e, FileNotFoundError) else 126)
-        os._exit(126)
 
     def poll(self):
         """Its exit status, or minus the signal that ended it, once it has
